@@ -1,0 +1,31 @@
+// The headless backend: keys from a script or a terminal, printed text on
+// standard output, the screen written as PNG snapshots.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backends/key_script.h"
+
+namespace sphera {
+
+struct HeadlessOptions {
+  // Where printed text goes (LF line ends); null for nowhere.
+  std::FILE* textOut = stdout;
+  // Written when the session ends, with the text rows beside it in "<path>.txt".
+  std::optional<std::string> shotPath;
+};
+
+// Keys from a parsed script. When the script is used up, the next read or
+// poll ends the session.
+std::unique_ptr<Backend> makeScriptedBackend(std::vector<KeyScriptStep> script,
+                                             HeadlessOptions options);
+
+// Keys typed live at a terminal on `fd` (raw, no echo; restored at the end).
+std::unique_ptr<Backend> makeTerminalBackend(int fd, HeadlessOptions options);
+
+}  // namespace sphera

@@ -1,0 +1,39 @@
+#include "platform/numbers.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "platform/failure.h"
+
+namespace sphera {
+
+float store(Real value) {
+  const float kept = static_cast<float>(value);
+  if (!std::isfinite(kept)) fail(Fault::Overflow, Site::StoreReal);
+  return kept;
+}
+
+Whole roundWhole(Real value) {
+  if (std::isnan(value)) fail(Fault::Overflow, Site::RoundWhole);
+  // nearbyint honours the current rounding mode, which is never changed from
+  // round-to-nearest-even in this program.
+  const Real nearest = std::nearbyint(value);
+  if (nearest < -32768.0L || nearest > 32767.0L) fail(Fault::Overflow, Site::RoundWhole);
+  return static_cast<Whole>(nearest);
+}
+
+Real floorReal(Real value) { return std::floor(value); }
+
+Real divide(Real a, Real b) {
+  if (b == 0.0L) fail(Fault::DivisionByZero, Site::Divide);
+  return a / b;
+}
+
+Whole wholeFrom(long value) {
+  if (value < -32768L || value > 32767L) fail(Fault::Overflow, Site::WholeArithmetic);
+  return static_cast<Whole>(value);
+}
+
+Real radians(Real degrees) { return degrees * static_cast<Real>(kPi) / 180.0L; }
+
+}  // namespace sphera

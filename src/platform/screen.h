@@ -1,0 +1,124 @@
+// The emulated graphics screen: an indexed-colour framebuffer that also
+// carries the text grid drawn on it.
+//
+// Coordinates are whole pixels, (0, 0) top left, y downwards; callers with
+// real coordinates round them with `roundWhole` first. A colour above the
+// mode's highest is drawn as the highest.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/numbers.h"
+
+namespace sphera {
+
+enum class ScreenMode {
+  None,       // the mode found at start: nothing shown yet
+  Cga320x200, // 4 colours, 40x25 text cells of 8x8
+  Ega640x350, // 16 colours, 80x25 text cells of 8x14
+};
+
+struct ModeGeometry {
+  int width;
+  int height;
+  int colours;
+  int textColumns;
+  int textRows;
+  int cellWidth;
+  int cellHeight;
+};
+
+ModeGeometry geometryOf(ScreenMode mode);
+
+// 0xRRGGBB for each palette entry of the mode.
+std::span<const std::uint32_t> paletteOf(ScreenMode mode);
+
+// Holds one captured block. Its capacity in bytes decides, by the machine's
+// size rule, which blocks fit; the pixels themselves are kept one per byte.
+class BlockBuffer {
+ public:
+  explicit BlockBuffer(std::size_t capacityBytes) : capacityBytes_(capacityBytes) {}
+
+  std::size_t capacityBytes() const { return capacityBytes_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ == 0; }
+
+ private:
+  friend class Screen;
+  std::size_t capacityBytes_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// Bytes a w x h block needs in the given mode.
+std::size_t blockBytes(ScreenMode mode, int width, int height);
+
+class Screen {
+ public:
+  // Switches to `mode` and clears it; asking for the mode in force does nothing.
+  void setMode(ScreenMode mode);
+  ScreenMode mode() const { return mode_; }
+  const ModeGeometry& geometry() const { return geometry_; }
+  int width() const { return geometry_.width; }
+  int height() const { return geometry_.height; }
+  int highestColour() const { return geometry_.colours - 1; }
+
+  // Every pixel 0 and every text cell blank.
+  void clear();
+
+  std::uint8_t pixel(int x, int y) const;
+  // Off-screen pixels are skipped.
+  void setPixel(int x, int y, int colour);
+
+  // Outline of an ellipse of radius r. Without an aspect the mode's default
+  // scaling is used. "Illegal function call" for a negative radius.
+  void ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspect);
+
+  // Paints the 4-connected region of non-border pixels around the seed.
+  void fill(int x, int y, int paint, int border);
+
+  // The four edges of the rectangle with corners (x0, y0) and (x1, y1).
+  void box(int x0, int y0, int x1, int y1, int colour);
+
+  // Corners included. "Illegal function call" when the block is not on the
+  // screen or does not fit the buffer.
+  void capture(int x0, int y0, int x1, int y1, BlockBuffer& buffer) const;
+  // "Illegal function call", drawing nothing, when the block would not lie
+  // wholly on the screen.
+  void paste(int x, int y, const BlockBuffer& buffer);
+
+  // Text cells, rows and columns from 1. A glyph is drawn in the highest
+  // colour on background 0 and the character is remembered for `textRow`.
+  void putChar(int row, int column, char c);
+  char charAt(int row, int column) const;
+  // Moves rows first+1..last up by one (pixels and characters) and blanks `last`.
+  void scrollRows(int first, int last);
+  // The row's characters with trailing blanks dropped.
+  std::string textRow(int row) const;
+
+  std::span<const std::uint8_t> pixels() const { return pixels_; }
+  // Grows with every change, so a backend can tell whether to present.
+  std::uint64_t changes() const { return changes_; }
+  // Pastes so far: the strip's frame clock, which a backend may pace by.
+  std::uint64_t pastes() const { return pastes_; }
+
+ private:
+  int clampColour(int colour) const;
+
+  ScreenMode mode_ = ScreenMode::None;
+  ModeGeometry geometry_{};
+  std::vector<std::uint8_t> pixels_;
+  std::vector<char> text_;
+  std::uint64_t changes_ = 0;
+  std::uint64_t pastes_ = 0;
+};
+
+}  // namespace sphera

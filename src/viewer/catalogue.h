@@ -1,0 +1,23 @@
+// The molecule catalogue: the directory listing read back as a menu.
+#pragma once
+
+#include <string>
+
+#include "viewer/state.h"
+
+namespace sphera {
+
+class Machine;
+
+// Runs "DIR *.dat > TEMP.DIR" and keeps every listing line containing "DAT".
+void makeCatalogue(Machine& machine, MoleculeCatalogue& catalogue);
+
+// Shows the menu until a valid answer and returns the compact file name.
+// In a program whose empty answer ends it, that answer throws `ProgramEnd`.
+std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue);
+
+// The entry with its 9th character made "." and every blank dropped.
+// "Illegal function call" for an entry shorter than 9 characters.
+std::string compactFileName(const std::string& entry);
+
+}  // namespace sphera

@@ -1,0 +1,13 @@
+// The program: menu, angle prompt, the sheet of views and the playback,
+// over and over until the program ends.
+#pragma once
+
+namespace sphera {
+
+class Machine;
+
+// Returns only by throwing: `ProgramEnd` for a normal end, `Failure` for a
+// failure. Each key in the playback starts a new viewing.
+void runViewer(Machine& machine);
+
+}  // namespace sphera

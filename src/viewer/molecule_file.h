@@ -1,0 +1,19 @@
+// Molecule data files: five numbers per atom (type code, x, y, z, radius).
+#pragma once
+
+#include <string>
+
+#include "viewer/state.h"
+
+namespace sphera {
+
+class TextFile;
+
+// Opens the file as file number 1, reads every atom with its colour and the
+// coordinate bounds, and leaves the file open for the driver to close.
+void loadMolecule(TextFile& file, const std::string& name, AtomTable& table);
+
+// The drawing colour of a type code under the active profile's rule.
+float atomColour(float typeCode);
+
+}  // namespace sphera

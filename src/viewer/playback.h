@@ -1,0 +1,15 @@
+// The strip playback: the cells replayed in turn, sliding to and fro below
+// the sheet.
+#pragma once
+
+#include "viewer/state.h"
+
+namespace sphera {
+
+class Machine;
+
+// Runs until a key is pressed; the key is consumed and the function returns
+// so the driver can start over.
+void runPlayback(Machine& machine, StripState& strip);
+
+}  // namespace sphera
