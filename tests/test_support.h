@@ -1,9 +1,15 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/backend.h"
+#include "platform/failure.h"
+#include "platform/keyboard.h"
 
 namespace sphera::testing {
 
@@ -24,6 +30,37 @@ class TempFolder {
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+};
+
+// A backend for unit tests: types the given keys (one byte each, '\n' is
+// Enter), records printed text, and ends the program once the keys run out.
+class TestBackend : public Backend {
+ public:
+  explicit TestBackend(std::string_view keys = {}) { type(keys); }
+
+  void type(std::string_view keys) {
+    for (char c : keys) keys_.push_back(c == '\n' ? keys::kEnter : static_cast<std::uint8_t>(c));
+  }
+  const std::string& printed() const { return printed_; }
+  int polls() const { return polls_; }
+
+  void attach(const Screen&) override {}
+  void modeChanged(const Screen&) override {}
+  void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    if (pump == Pump::Poll) ++polls_;
+    while (!keys_.empty() && !keyboard.full()) {
+      keyboard.push(keys_.front());
+      keys_.pop_front();
+    }
+    if (pump != Pump::Read && keyboard.empty()) throw ProgramEnd{};
+  }
+  void textOut(std::string_view text) override { printed_ += text; }
+  void finish() override {}
+
+ private:
+  std::deque<std::uint8_t> keys_;
+  std::string printed_;
+  int polls_ = 0;
 };
 
 }  // namespace sphera::testing
