@@ -33,7 +33,8 @@ class TempFolder {
 };
 
 // A backend for unit tests: types the given keys (one byte each, '\n' is
-// Enter), records printed text, and ends the program once the keys run out.
+// Enter), records printed text, and ends the program when it waits
+// for a key that will never come.
 class TestBackend : public Backend {
  public:
   explicit TestBackend(std::string_view keys = {}) { type(keys); }
@@ -52,12 +53,15 @@ class TestBackend : public Backend {
       keyboard.push(keys_.front());
       keys_.pop_front();
     }
-    if (pump != Pump::Read && keyboard.empty()) throw ProgramEnd{};
+    // A poll without keys returns, as on the real machine, until a test has
+    // polled for far longer than any playback check needs.
+    if (pump == Pump::Wait || polls_ > kPollLimit) throw ProgramEnd{};
   }
   void textOut(std::string_view text) override { printed_ += text; }
   void finish() override {}
 
  private:
+  static constexpr int kPollLimit = 1'000'000;
   std::deque<std::uint8_t> keys_;
   std::string printed_;
   int polls_ = 0;
