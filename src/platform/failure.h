@@ -51,6 +51,7 @@ enum class Site : std::uint32_t {
   RunCommand = 0x5000'0010,
 
   Viewer = 0x6000'0010,
+  MoleculeCapacity = 0x6000'0020,
 };
 
 std::string_view faultMessage(Fault fault);
