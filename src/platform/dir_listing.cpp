@@ -56,7 +56,7 @@ std::string listingLine(const DosFile& file) {
   localtime_r(&file.modified, &local);
   const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   char tail[64];
-  std::snprintf(tail, sizeof tail, "%10ju %02d-%02d-%02d %2d:%02d%c", file.sizeBytes,
+  std::snprintf(tail, sizeof tail, " %9ju %02d-%02d-%02d %2d:%02d%c", file.sizeBytes,
                 local.tm_mon + 1, local.tm_mday, local.tm_year % 100, hour, local.tm_min,
                 local.tm_hour < 12 ? 'a' : 'p');
   return nameColumns(file) + tail;
