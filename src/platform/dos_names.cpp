@@ -146,13 +146,14 @@ std::optional<std::string> findDosFile(std::string_view dosName, const std::stri
   for (const DosFile& file : files) {
     if (equalsIgnoringCase(file.shortName(), dosName)) return file.realName;
   }
-  std::optional<std::string> found;
+  const DosFile* found = nullptr;
   for (const DosFile& file : files) {
     if (!equalsIgnoringCase(file.realName, dosName)) continue;
-    if (found) return std::nullopt;  // two files differ only in case: neither is meant
-    found = file.realName;
+    if (found != nullptr) return std::nullopt;  // two files differ only in case: neither is meant
+    found = &file;
   }
-  return found;
+  if (found == nullptr) return std::nullopt;
+  return found->realName;
 }
 
 }  // namespace sphera
