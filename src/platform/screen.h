@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 namespace sphera {
 
 enum class ScreenMode {
-  None,       // the mode found at start: nothing shown yet
-  Cga320x200, // 4 colours, 40x25 text cells of 8x8
-  Ega640x350, // 16 colours, 80x25 text cells of 8x14
+  None,        // the mode found at start: nothing shown yet
+  Cga320x200,  // 4 colours, 40x25 text cells of 8x8
+  Ega640x350,  // 16 colours, 80x25 text cells of 8x14
 };
 
 struct ModeGeometry {
@@ -111,12 +112,33 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
+  // A place the fill still has to look at: one pixel of a run not yet known
+  // to be painted.
+  struct FillSeed {
+    std::int16_t x;
+    std::int16_t y;
+  };
+
   int clampColour(int colour) const;
+  // Negative colours are refused, as the machine refused them, at `site`.
+  int clampColour(int colour, Site site) const;
+  bool onScreen(long x, long y) const {
+    return x >= 0 && y >= 0 && x < geometry_.width && y < geometry_.height;
+  }
+  std::uint8_t& at(int x, int y) {
+    return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
+  }
+  std::uint8_t at(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
+  }
+  void pushRunsBelowOrAbove(int y, int xl, int xr, std::uint8_t border);
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
   std::vector<std::uint8_t> pixels_;
   std::vector<char> text_;
+  // Kept from fill to fill so that a fill does not allocate as it goes.
+  std::vector<FillSeed> fillSeeds_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
 };
