@@ -52,6 +52,8 @@ enum class Site : std::uint32_t {
   FileBuffer = 0x4000'0040,
 
   RunCommand = 0x5000'0010,
+  DirCommand = 0x5000'0020,
+  WriteListing = 0x5000'0030,
 
   Viewer = 0x6000'0010,
 };
