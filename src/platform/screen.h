@@ -3,7 +3,8 @@
 //
 // Coordinates are whole pixels, (0, 0) top left, y downwards; callers with
 // real coordinates round them with `roundWhole` first. A colour above the
-// mode's highest is drawn as the highest.
+// mode's highest is drawn as the highest; a negative one is "Illegal function
+// call".
 #pragma once
 
 #include <array>
@@ -80,10 +81,14 @@ class Screen {
   void setPixel(int x, int y, int colour);
 
   // Outline of an ellipse of radius r. Without an aspect the mode's default
-  // scaling is used. "Illegal function call" for a negative radius.
+  // scaling is used. "Illegal function call" for a negative radius or aspect.
   void ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspect);
 
-  // Paints the 4-connected region of non-border pixels around the seed.
+  // Paints the 4-connected region of non-border pixels around the seed, run
+  // by run. A run found wholly of the paint colour already is taken as done
+  // and not spread from (the seed's own run excepted), so a fill can stop at
+  // a patch of its own colour. A seed off the screen or on the border does
+  // nothing.
   void fill(int x, int y, int paint, int border);
 
   // The four edges of the rectangle with corners (x0, y0) and (x1, y1).
@@ -93,7 +98,7 @@ class Screen {
   // screen or does not fit the buffer.
   void capture(int x0, int y0, int x1, int y1, BlockBuffer& buffer) const;
   // "Illegal function call", drawing nothing, when the block would not lie
-  // wholly on the screen.
+  // wholly on the screen, or when nothing has been captured into the buffer.
   void paste(int x, int y, const BlockBuffer& buffer);
 
   // Text cells, rows and columns from 1. A glyph is drawn in the highest
