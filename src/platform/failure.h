@@ -39,6 +39,9 @@ enum class Site : std::uint32_t {
   Ellipse = 0x2000'0030,
   CaptureBlock = 0x2000'0040,
   PasteBlock = 0x2000'0050,
+  SetPixel = 0x2000'0060,
+  FloodFill = 0x2000'0070,
+  BoxOutline = 0x2000'0080,
 
   LineInput = 0x3000'0010,
   NumberInput = 0x3000'0020,
