@@ -18,10 +18,10 @@ class ScriptedBackend : public HeadlessSession {
         player_(std::move(script), [this](const std::string& file) { takeShot(file); }) {}
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
-    player_.play(keyboard, pump);
-    // "About to read" with keys still to come is not the end: the read
-    // itself comes back as a wait if the buffer is empty.
-    if (pump != Pump::Read && player_.usedUp() && keyboard.empty()) endSession();
+    const bool countedByWait = player_.play(keyboard, pump);
+    // "About to read" is not the end: the read itself comes back as a wait
+    // if the buffer is empty. A poll a wait counted returns empty-handed.
+    if (pump != Pump::Read && !countedByWait && player_.usedUp() && keyboard.empty()) endSession();
   }
 
  private:

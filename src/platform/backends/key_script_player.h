@@ -27,8 +27,9 @@ class KeyScriptPlayer {
   KeyScriptPlayer() = default;
   KeyScriptPlayer(std::vector<KeyScriptStep> steps, ShotTaker takeShot);
 
-  // Releases what the script allows at this pump.
-  void play(Keyboard& keyboard, Backend::Pump pump);
+  // Releases what the script allows at this pump. True when the pump was a
+  // poll that a {wait} counted: it finds no key, even if the wait is over.
+  bool play(Keyboard& keyboard, Backend::Pump pump);
 
   // Every step has been played out.
   bool usedUp() const { return next_ == steps_.size(); }
