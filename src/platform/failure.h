@@ -39,6 +39,9 @@ enum class Site : std::uint32_t {
   Ellipse = 0x2000'0030,
   CaptureBlock = 0x2000'0040,
   PasteBlock = 0x2000'0050,
+  SetPixel = 0x2000'0060,
+  FloodFill = 0x2000'0070,
+  BoxOutline = 0x2000'0080,
 
   LineInput = 0x3000'0010,
   NumberInput = 0x3000'0020,
@@ -49,8 +52,11 @@ enum class Site : std::uint32_t {
   FileBuffer = 0x4000'0040,
 
   RunCommand = 0x5000'0010,
+  DirCommand = 0x5000'0020,
+  WriteListing = 0x5000'0030,
 
   Viewer = 0x6000'0010,
+  MoleculeCapacity = 0x6000'0020,
 };
 
 std::string_view faultMessage(Fault fault);

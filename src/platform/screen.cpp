@@ -1,51 +1,300 @@
-// Placeholder until this unit is built.
+// The emulated graphics screen: mode geometry and palettes, pixels, the
+// outline, fill, box and block operations the viewer draws with, and the
+// text cells the console writes to.
 #include "platform/screen.h"
+
 #include <algorithm>
+#include <cstdint>
+
 #include "platform/failure.h"
+#include "platform/font.h"
 
 namespace sphera {
+namespace {
+
+constexpr std::array<std::uint32_t, 4> kFourColours = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> kSixteenColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 1> kNoColours = {0x000000};
+
+// Vertical scaling of an ellipse drawn without an aspect, in 256ths. The
+// sixteen-colour screen's pixels are 0.73 times as wide as tall; the
+// four-colour one's have a 5:6 shape, which gives 213.
+constexpr int kDefaultScaleSixteen = 187;
+constexpr int kDefaultScaleFour = 213;
+
+// Reserved when a mode is set; enough for any fill the viewer makes, and the
+// stack still grows (amortised) for a pathological picture.
+constexpr std::size_t kFillSeedsReserved = 4096;
+
+}  // namespace
+
 ModeGeometry geometryOf(ScreenMode mode) {
   switch (mode) {
-    case ScreenMode::Cga320x200: return {320, 200, 4, 40, 25, 8, 8};
-    case ScreenMode::Ega640x350: return {640, 350, 16, 80, 25, 8, 14};
-    case ScreenMode::None: break;
+    case ScreenMode::Cga320x200:
+      return {320, 200, 4, 40, 25, 8, 8};
+    case ScreenMode::Ega640x350:
+      return {640, 350, 16, 80, 25, 8, 14};
+    case ScreenMode::None:
+      break;
   }
   return {0, 0, 1, 0, 0, 0, 0};
 }
-std::span<const std::uint32_t> paletteOf(ScreenMode) { return {}; }
-std::size_t blockBytes(ScreenMode, int, int) { return 0; }
+
+std::span<const std::uint32_t> paletteOf(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Cga320x200:
+      return kFourColours;
+    case ScreenMode::Ega640x350:
+      return kSixteenColours;
+    case ScreenMode::None:
+      break;
+  }
+  return kNoColours;
+}
+
+std::size_t blockBytes(ScreenMode mode, int width, int height) {
+  // The four-colour screen packs four 2-bit pixels to a byte in one plane;
+  // the sixteen-colour one keeps four planes of 1-bit pixels.
+  const std::size_t bitsPerPixel = mode == ScreenMode::Cga320x200 ? 2 : 1;
+  const std::size_t planes = mode == ScreenMode::Ega640x350 ? 4 : 1;
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  const auto h = static_cast<std::size_t>(std::max(height, 0));
+  return 4 + h * planes * ((w * bitsPerPixel + 7) / 8);
+}
+
 void Screen::setMode(ScreenMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   geometry_ = geometryOf(mode);
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
+  fillSeeds_.reserve(kFillSeedsReserved);
   ++changes_;
 }
+
 void Screen::clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(text_.begin(), text_.end(), ' ');
   ++changes_;
 }
-std::uint8_t Screen::pixel(int, int) const { return 0; }
-void Screen::setPixel(int, int, int) {}
-void Screen::ellipse(int, int, int, int, std::optional<Real>) {}
-void Screen::fill(int, int, int, int) {}
-void Screen::box(int, int, int, int, int) {}
-void Screen::capture(int, int, int, int, BlockBuffer&) const {}
-void Screen::paste(int, int, const BlockBuffer&) { ++pastes_; }
-void Screen::putChar(int row, int column, char c) {
-  text_[static_cast<std::size_t>(row - 1) * geometry_.textColumns + column - 1] = c;
+
+std::uint8_t Screen::pixel(int x, int y) const { return onScreen(x, y) ? at(x, y) : 0; }
+
+void Screen::setPixel(int x, int y, int colour) {
+  const int c = clampColour(colour, Site::SetPixel);
+  if (!onScreen(x, y)) return;
+  at(x, y) = static_cast<std::uint8_t>(c);
   ++changes_;
 }
+
+void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspect) {
+  if (r < 0) fail(Fault::IllegalFunctionCall, Site::Ellipse);
+  const auto c = static_cast<std::uint8_t>(clampColour(colour, Site::Ellipse));
+  // Below 1 the aspect squeezes the ellipse vertically, above 1 sideways;
+  // either way one axis is scaled by f/256 with f at most 256.
+  std::int64_t f = mode_ == ScreenMode::Ega640x350 ? kDefaultScaleSixteen : kDefaultScaleFour;
+  bool sideways = false;
+  if (aspect) {
+    if (*aspect < 0) fail(Fault::IllegalFunctionCall, Site::Ellipse);
+    sideways = *aspect > 1;
+    f = sideways ? roundWhole(divide(256, *aspect)) : roundWhole(256 * *aspect);
+  }
+  const auto scaled = [f](std::int64_t v) { return (v * f + 128) / 256; };
+  const auto plot = [&](std::int64_t x, std::int64_t y) {
+    if (x >= 0 && y >= 0 && x < width() && y < height()) {
+      at(static_cast<int>(x), static_cast<int>(y)) = c;
+    }
+  };
+  const auto plotMirrored = [&](std::int64_t dx, std::int64_t dy) {
+    plot(cx + dx, cy + dy);
+    plot(cx - dx, cy + dy);
+    plot(cx + dx, cy - dy);
+    plot(cx - dx, cy - dy);
+  };
+  std::int64_t x = 0;
+  std::int64_t y = r;
+  std::int64_t d = 1 - y;
+  for (;;) {
+    if (sideways) {
+      plotMirrored(scaled(y), x);
+      plotMirrored(scaled(x), y);
+    } else {
+      plotMirrored(x, scaled(y));
+      plotMirrored(y, scaled(x));
+    }
+    if (x >= y) break;
+    if (d >= 0) {
+      d += 2 * (x - y) + 5;
+      --y;
+    } else {
+      d += 2 * x + 3;
+    }
+    ++x;
+  }
+  ++changes_;
+}
+
+void Screen::fill(int x, int y, int paint, int border) {
+  const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
+  const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
+  if (!onScreen(x, y) || at(x, y) == b) return;
+  ++changes_;
+  fillSeeds_.clear();
+  fillSeeds_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+  bool seedRun = true;
+  while (!fillSeeds_.empty()) {
+    const FillSeed s = fillSeeds_.back();
+    fillSeeds_.pop_back();
+    const int row = s.y;
+    // When the paint is the border colour, a run painted since this seed
+    // was found now reads as border: it is done.
+    if (at(s.x, row) == b) continue;
+    int xl = s.x;
+    int xr = s.x;
+    while (xl > 0 && at(xl - 1, row) != b) --xl;
+    while (xr + 1 < width() && at(xr + 1, row) != b) ++xr;
+    std::uint8_t* const first = &at(xl, row);
+    std::uint8_t* const last = first + (xr - xl + 1);
+    // A run wholly of the paint colour is taken as painted already and is
+    // not spread from; only the seed's own run is spread from regardless.
+    if (!seedRun && std::all_of(first, last, [p](std::uint8_t v) { return v == p; })) continue;
+    seedRun = false;
+    std::fill(first, last, p);
+    if (row > 0) pushRunsBelowOrAbove(row - 1, xl, xr, b);
+    if (row + 1 < height()) pushRunsBelowOrAbove(row + 1, xl, xr, b);
+  }
+}
+
+// One seed for every stretch of non-border pixels in columns xl..xr of `row`.
+void Screen::pushRunsBelowOrAbove(int row, int xl, int xr, std::uint8_t border) {
+  for (int x = xl; x <= xr; ++x) {
+    if (at(x, row) == border) continue;
+    fillSeeds_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(row)});
+    while (x < xr && at(x + 1, row) != border) ++x;
+  }
+}
+
+void Screen::box(int x0, int y0, int x1, int y1, int colour) {
+  const auto c = static_cast<std::uint8_t>(clampColour(colour, Site::BoxOutline));
+  const int left = std::min(x0, x1);
+  const int right = std::max(x0, x1);
+  const int top = std::min(y0, y1);
+  const int bottom = std::max(y0, y1);
+  const int xFrom = std::max(left, 0);
+  const int xTo = std::min(right, width() - 1);
+  const int yFrom = std::max(top, 0);
+  const int yTo = std::min(bottom, height() - 1);
+  for (int y : {top, bottom}) {
+    if (y < 0 || y >= height()) continue;
+    for (int x = xFrom; x <= xTo; ++x) at(x, y) = c;
+  }
+  for (int x : {left, right}) {
+    if (x < 0 || x >= width()) continue;
+    for (int y = yFrom; y <= yTo; ++y) at(x, y) = c;
+  }
+  ++changes_;
+}
+
+void Screen::capture(int x0, int y0, int x1, int y1, BlockBuffer& buffer) const {
+  const int left = std::min(x0, x1);
+  const int top = std::min(y0, y1);
+  const int right = std::max(x0, x1);
+  const int bottom = std::max(y0, y1);
+  if (!onScreen(left, top) || !onScreen(right, bottom)) {
+    fail(Fault::IllegalFunctionCall, Site::CaptureBlock);
+  }
+  const int w = right - left + 1;
+  const int h = bottom - top + 1;
+  if (blockBytes(mode_, w, h) > buffer.capacityBytes()) {
+    fail(Fault::IllegalFunctionCall, Site::CaptureBlock);
+  }
+  buffer.width_ = w;
+  buffer.height_ = h;
+  buffer.pixels_.resize(static_cast<std::size_t>(w) * h);
+  auto out = buffer.pixels_.begin();
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* const row =
+        pixels_.data() + static_cast<std::size_t>(y) * geometry_.width + left;
+    out = std::copy(row, row + w, out);
+  }
+}
+
+void Screen::paste(int x, int y, const BlockBuffer& buffer) {
+  if (buffer.empty()) fail(Fault::IllegalFunctionCall, Site::PasteBlock);
+  const long right = static_cast<long>(x) + buffer.width_ - 1;
+  const long bottom = static_cast<long>(y) + buffer.height_ - 1;
+  if (!onScreen(x, y) || !onScreen(right, bottom)) {
+    fail(Fault::IllegalFunctionCall, Site::PasteBlock);
+  }
+  // A block taken in the sixteen-colour mode may hold colours this mode
+  // lacks; they show as its highest, like any other colour.
+  const auto highest = static_cast<std::uint8_t>(highestColour());
+  auto in = buffer.pixels_.begin();
+  for (int r = 0; r < buffer.height_; ++r) {
+    std::uint8_t* const row = &at(x, y + r);
+    for (int c = 0; c < buffer.width_; ++c) row[c] = std::min(*in++, highest);
+  }
+  ++changes_;
+  ++pastes_;
+}
+
+void Screen::putChar(int row, int column, char c) {
+  if (row < 1 || row > geometry_.textRows || column < 1 || column > geometry_.textColumns) return;
+  text_[static_cast<std::size_t>(row - 1) * geometry_.textColumns + column - 1] = c;
+  const auto ink = static_cast<std::uint8_t>(highestColour());
+  const std::span<const std::uint8_t> glyph = glyphRows(c, geometry_.cellHeight);
+  const int left = (column - 1) * geometry_.cellWidth;
+  const int top = (row - 1) * geometry_.cellHeight;
+  for (int r = 0; r < geometry_.cellHeight; ++r) {
+    const unsigned bits = static_cast<std::size_t>(r) < glyph.size() ? glyph[r] : 0U;
+    std::uint8_t* const line = &at(left, top + r);
+    for (int px = 0; px < geometry_.cellWidth; ++px) {
+      line[px] = px < 8 && ((bits >> (7 - px)) & 1U) != 0 ? ink : 0;
+    }
+  }
+  ++changes_;
+}
+
 char Screen::charAt(int row, int column) const {
+  if (row < 1 || row > geometry_.textRows || column < 1 || column > geometry_.textColumns) {
+    return ' ';
+  }
   return text_[static_cast<std::size_t>(row - 1) * geometry_.textColumns + column - 1];
 }
-void Screen::scrollRows(int, int) {}
+
+void Screen::scrollRows(int first, int last) {
+  if (first < 1 || last > geometry_.textRows || first > last) return;
+  const auto columns = static_cast<std::size_t>(geometry_.textColumns);
+  const auto rowPixels = static_cast<std::size_t>(geometry_.width) * geometry_.cellHeight;
+  const auto from = static_cast<std::size_t>(first - 1);
+  const auto to = static_cast<std::size_t>(last - 1);
+  std::copy(pixels_.begin() + (from + 1) * rowPixels, pixels_.begin() + (to + 1) * rowPixels,
+            pixels_.begin() + from * rowPixels);
+  std::fill_n(pixels_.begin() + to * rowPixels, rowPixels, 0);
+  std::copy(text_.begin() + (from + 1) * columns, text_.begin() + (to + 1) * columns,
+            text_.begin() + from * columns);
+  std::fill_n(text_.begin() + to * columns, columns, ' ');
+  ++changes_;
+}
+
 std::string Screen::textRow(int row) const {
-  std::string s(text_.begin() + (row - 1) * geometry_.textColumns, text_.begin() + row * geometry_.textColumns);
+  if (row < 1 || row > geometry_.textRows) return {};
+  const auto columns = static_cast<std::size_t>(geometry_.textColumns);
+  const auto begin = text_.begin() + static_cast<std::size_t>(row - 1) * columns;
+  std::string s(begin, begin + columns);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
-int Screen::clampColour(int colour) const { return colour; }
+
+int Screen::clampColour(int colour) const { return clampColour(colour, Site::SetPixel); }
+
+// The machine refused a negative colour number outright rather than taking
+// it modulo the palette or as 0.
+int Screen::clampColour(int colour, Site site) const {
+  if (colour < 0) fail(Fault::IllegalFunctionCall, site);
+  return std::min(colour, highestColour());
+}
+
 }  // namespace sphera

@@ -3,7 +3,8 @@
 //
 // Coordinates are whole pixels, (0, 0) top left, y downwards; callers with
 // real coordinates round them with `roundWhole` first. A colour above the
-// mode's highest is drawn as the highest.
+// mode's highest is drawn as the highest; a negative one is "Illegal function
+// call".
 #pragma once
 
 #include <array>
@@ -14,14 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 namespace sphera {
 
 enum class ScreenMode {
-  None,       // the mode found at start: nothing shown yet
-  Cga320x200, // 4 colours, 40x25 text cells of 8x8
-  Ega640x350, // 16 colours, 80x25 text cells of 8x14
+  None,        // the mode found at start: nothing shown yet
+  Cga320x200,  // 4 colours, 40x25 text cells of 8x8
+  Ega640x350,  // 16 colours, 80x25 text cells of 8x14
 };
 
 struct ModeGeometry {
@@ -79,10 +81,14 @@ class Screen {
   void setPixel(int x, int y, int colour);
 
   // Outline of an ellipse of radius r. Without an aspect the mode's default
-  // scaling is used. "Illegal function call" for a negative radius.
+  // scaling is used. "Illegal function call" for a negative radius or aspect.
   void ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspect);
 
-  // Paints the 4-connected region of non-border pixels around the seed.
+  // Paints the 4-connected region of non-border pixels around the seed, run
+  // by run. A run found wholly of the paint colour already is taken as done
+  // and not spread from (the seed's own run excepted), so a fill can stop at
+  // a patch of its own colour. A seed off the screen or on the border does
+  // nothing.
   void fill(int x, int y, int paint, int border);
 
   // The four edges of the rectangle with corners (x0, y0) and (x1, y1).
@@ -92,7 +98,7 @@ class Screen {
   // screen or does not fit the buffer.
   void capture(int x0, int y0, int x1, int y1, BlockBuffer& buffer) const;
   // "Illegal function call", drawing nothing, when the block would not lie
-  // wholly on the screen.
+  // wholly on the screen, or when nothing has been captured into the buffer.
   void paste(int x, int y, const BlockBuffer& buffer);
 
   // Text cells, rows and columns from 1. A glyph is drawn in the highest
@@ -111,12 +117,33 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
+  // A place the fill still has to look at: one pixel of a run not yet known
+  // to be painted.
+  struct FillSeed {
+    std::int16_t x;
+    std::int16_t y;
+  };
+
   int clampColour(int colour) const;
+  // Negative colours are refused, as the machine refused them, at `site`.
+  int clampColour(int colour, Site site) const;
+  bool onScreen(long x, long y) const {
+    return x >= 0 && y >= 0 && x < geometry_.width && y < geometry_.height;
+  }
+  std::uint8_t& at(int x, int y) {
+    return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
+  }
+  std::uint8_t at(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
+  }
+  void pushRunsBelowOrAbove(int y, int xl, int xr, std::uint8_t border);
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
   std::vector<std::uint8_t> pixels_;
   std::vector<char> text_;
+  // Kept from fill to fill so that a fill does not allocate as it goes.
+  std::vector<FillSeed> fillSeeds_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
 };

@@ -1,8 +1,60 @@
-// Placeholder until this unit is built.
+// Molecule data files: read afresh at every frame, because the geometry
+// turns and projects the table in place. The bounds come out the same each
+// time, and so does the centre the geometry turns about.
 #include "viewer/molecule_file.h"
+
+#include <string>
+
 #include "platform/failure.h"
+#include "platform/text_file.h"
+#include "viewer/profile.h"
 
 namespace sphera {
-void loadMolecule(TextFile&, const std::string&, AtomTable&) { throw Failure("Not built yet", Site::Viewer); }
-float atomColour(float) { throw Failure("Not built yet", Site::Viewer); }
+namespace {
+
+void widen(float value, float& low, float& high) {
+  if (value > high) high = value;
+  if (value < low) low = value;
+}
+
+}  // namespace
+
+float atomColour(float typeCode) {
+  switch (activeProfile().colourRule) {
+    case ColourRule::FoldOntoThree:
+      if (typeCode == 4.0F || typeCode == 7.0F || typeCode == 10.0F) return 1.0F;
+      if (typeCode == 5.0F || typeCode == 8.0F || typeCode == 11.0F) return 2.0F;
+      if (typeCode == 6.0F || typeCode == 9.0F || typeCode == 12.0F) return 3.0F;
+      return typeCode;
+    case ColourRule::TypeCode:
+      return typeCode == 8.0F ? 16.0F : typeCode;
+  }
+  return typeCode;
+}
+
+void loadMolecule(TextFile& file, const std::string& name, AtomTable& table) {
+  file.open(name);
+  table.xmin = table.ymin = table.zmin = 1000000.0F;
+  table.xmax = table.ymax = table.zmax = -1000000.0F;
+  table.count = 0;
+  while (!file.atEnd()) {
+    // Stopping at the table's end would quietly draw part of a molecule.
+    if (table.count == AtomTable::kCapacity) {
+      throw Failure("Molecule has more than " + std::to_string(AtomTable::kCapacity) + " atoms",
+                    Site::MoleculeCapacity);
+    }
+    table.count = wholeFrom(long{table.count} + 1);
+    Atom& atom = table.rows[table.count];
+    atom.typeCode = file.readNumber();
+    atom.x = file.readNumber();
+    atom.y = file.readNumber();
+    atom.z = file.readNumber();
+    atom.radius = file.readNumber();
+    atom.colour = atomColour(atom.typeCode);
+    widen(atom.x, table.xmin, table.xmax);
+    widen(atom.y, table.ymin, table.ymax);
+    widen(atom.z, table.zmin, table.zmax);
+  }
+}
+
 }  // namespace sphera

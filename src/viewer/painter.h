@@ -2,12 +2,23 @@
 // background colour, painted over whatever lies beneath.
 #pragma once
 
+#include <array>
+
 #include "platform/numbers.h"
 #include "viewer/geometry.h"
 
 namespace sphera {
 
 class Machine;
+
+struct SeedPoint {
+  Whole x = 0;
+  Whole y = 0;
+};
+
+// The fill seeds, in the order the passes use them: the centre, then left,
+// right, above and below, one pixel inside the disc's radii.
+std::array<SeedPoint, 5> discSeeds(const ScreenDisc& disc);
 
 // `secondColour` is the program-wide rim colour of the middle passes.
 void paintDisc(Machine& machine, const ScreenDisc& disc, Whole& secondColour);

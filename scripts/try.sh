@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs a program on the sample
+# molecules: in a window where there is a display, otherwise headless, with
+# the menu shown here and the first molecule's sheet written as a PNG.
+#
+#   scripts/try.sh            sphera4
+#   scripts/try.sh sphera16   the sixteen-colour program
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-sphera4}
+case "$program" in
+  sphera4 | sphera16) ;;
+  *) echo "usage: scripts/try.sh [sphera4|sphera16]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_BENCHMARKS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target "$program" >/dev/null
+
+binary=$PWD/build/release/$program
+cd samples
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${SPHERA_DISPLAY:-window}" == window ]]; then
+  exec "$binary"
+fi
+
+# No display: choose the first molecule at a tilt of 30 degrees and keep the
+# finished sheet.
+shot=$PWD/../build/$program-sheet.png
+printf '1\n30\n' | SPHERA_DISPLAY=headless SPHERA_SHOT="$shot" "$binary"
+echo
+echo "The sheet is in build/$program-sheet.png (its text rows beside it, .txt)."

@@ -1,0 +1,93 @@
+// The numeric value of text.
+#include "platform/text_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/failure.h"
+
+namespace sphera {
+namespace {
+
+TEST(TextValue, ReadsTheLeadingNumber) {
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {
+      {"  -1.5e2", -150.0F},
+      {"4 5", 45.0F},
+      {"3\t4", 34.0F},
+      {"2\n3", 23.0F},
+      {"1D3", 1000.0F},
+      {"1d-2", 0.01F},
+      {"2E+1", 20.0F},
+      {".5", 0.5F},
+      {"abc", 0.0F},
+      {"1.2.3", 1.2F},
+      {"+7x", 7.0F},
+      {"-", 0.0F},
+      {"", 0.0F},
+      {"1e", 1.0F},
+      {"3abc", 3.0F},
+      {"1,5", 1.0F},
+      {"- 5", -5.0F},
+      {"--5", 0.0F},
+      {"1e5e3", 100000.0F},
+      {"007.250", 7.25F},
+      {"1-2", 1.0F},
+      {"1e-46", 0.0F},
+      {"-0", 0.0F},
+      {"e5", 0.0F},
+      {"3.4e38", 3.4e38F},
+      {"0.000001", 1e-6F},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(TextValue, BeyondTheSingleRangeOverflows) {
+  for (const char* text :
+       {"1e39", "-4e38", "1E99999999999", "99999999999999999999999999999999999999999"}) {
+    try {
+      textValue(text);
+      ADD_FAILURE() << text;
+    } catch (const Failure& f) {
+      EXPECT_STREQ(f.what(), "Overflow") << text;
+    }
+  }
+}
+
+TEST(TextValue, VeryLongDigitStringsKeepTheirSize) {
+  // Digits past those kept still count towards the magnitude.
+  EXPECT_FLOAT_EQ(textValue("1" + std::string(30, '0')), 1e30F);
+  EXPECT_FLOAT_EQ(textValue("0." + std::string(30, '0') + "25"), 2.5e-31F);
+  EXPECT_FLOAT_EQ(textValue(std::string(100000, '1') + "e-99990"), 1.1111111e9F);
+  EXPECT_EQ(textValue("0." + std::string(200000, '0') + "1"), 0.0F);
+  EXPECT_FLOAT_EQ(textValue("1" + std::string(1000, '0') + "e-1000"), 1.0F);
+}
+
+TEST(NumberScanner, TellsAWholeNumberFromLeftovers) {
+  // What the console needs: every character taken and digits among them.
+  const struct {
+    const char* text;
+    bool complete;
+  } cases[] = {{"4 5", true}, {"1e", true}, {" 7 ", true},  {"3abc", false},
+               {"-", false},  {".", false}, {"1,2", false}, {"1.2.3", false}};
+  for (const auto& c : cases) {
+    NumberScanner scanner;
+    bool allTaken = true;
+    for (const char* p = c.text; *p != '\0' && allTaken; ++p) allTaken = scanner.feed(*p);
+    EXPECT_EQ(allTaken && scanner.sawDigits(), c.complete) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberScanner, StaysStoppedOnceStopped) {
+  NumberScanner scanner;
+  for (char c : std::string("12")) EXPECT_TRUE(scanner.feed(c));
+  EXPECT_FALSE(scanner.feed('x'));
+  EXPECT_FALSE(scanner.feed('3'));
+  EXPECT_EQ(scanner.value(), 12.0F);
+}
+
+}  // namespace
+}  // namespace sphera
