@@ -30,6 +30,11 @@ trap 'rm -rf "$work"' EXIT
 # One small molecule, so the program has something to list.
 printf '1 0 0 0 1\r\n2 1 0 0 1\r\n' >"$work/TWO.DAT"
 
+# A sanitizer build reports what system libraries keep till exit (D-Bus,
+# which SDL starts for input methods); those are not ours to fix.
+printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # Finds the top-level windows of a process on the display, and can ask them
 # to close as a window manager's close button does (WM_DELETE_WINDOW).
 cat >"$work/x11_window.py" <<'PY'
