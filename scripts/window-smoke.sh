@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the window backend on a virtual display: sphera4 opens its
-# window, shows something in it, and ends cleanly (exit status 0) both when
-# it is sent SIGTERM and when its window is closed. Every step has a time
+# window, shows something in it, takes keys from a key script, and ends
+# cleanly (exit status 0) both when it is sent SIGTERM and when its window
+# is closed. Every step has a time
 # limit, so the test cannot hang. Usage: scripts/window-smoke.sh <build dir>
 set -euo pipefail
 
@@ -29,6 +30,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # One small molecule, so the program has something to list.
 printf '1 0 0 0 1\r\n2 1 0 0 1\r\n' >"$work/TWO.DAT"
+
+# A sanitizer build reports what system libraries keep till exit (D-Bus,
+# which SDL starts for input methods); those are not ours to fix.
+printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Finds the top-level windows of a process on the display, and can ask them
 # to close as a window manager's close button does (WM_DELETE_WINDOW).
@@ -122,17 +128,28 @@ ended_with_zero() {
   wait "$pid"
 }
 
-for ending in SIGTERM close; do
+# The last session types a key script into the window: a molecule and an
+# angle, then, once the playback runs, a snapshot.
+printf '1\n30\n{wait 60}{shot played.png}' >keys.txt
+for ending in SIGTERM close keys; do
   echo "window smoke: sphera4 in a window, ended by $ending"
-  SPHERA_DISPLAY=window "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  if [[ $ending == keys ]]; then
+    SPHERA_DISPLAY=window SPHERA_KEYS=keys.txt "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  else
+    SPHERA_DISPLAY=window "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  fi
   pid=$!
   check "the window opens" within 15 window_open
   check "the window shows something (the display is not all black)" within 10 shows_something
-  if [[ $ending == SIGTERM ]]; then
-    kill -TERM "$pid"
-  else
-    python3 x11_window.py close "$pid" || true
-  fi
+  case $ending in
+    SIGTERM) kill -TERM "$pid" ;;
+    close) python3 x11_window.py close "$pid" || true ;;
+    keys)
+      check "the scripted keys reach the program and the playback's snapshot is taken" \
+        within 30 test -s played.png
+      kill -TERM "$pid"
+      ;;
+  esac
   check "the program ends with status 0" ended_with_zero
   if [[ $failed -ne 0 ]]; then
     echo "  its output:"

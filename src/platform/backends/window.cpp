@@ -2,10 +2,10 @@
 // window at the 4:3 shape of the monitors of the time, and types the keys
 // pressed in it.
 //
-// The screen is uploaded as RGB to a streaming texture, enlarged by whole
-// multiples with nearest-pixel sampling into a target texture a little
-// larger than the picture on the window, and that is smoothed down to the
-// window: sharp pixels, even rows, no shimmer at odd sizes.
+// The picture is drawn by the processor into the window's own surface, and
+// only the part that changed since the last present is drawn and sent: a
+// strip frame touches a small band of the screen, so playback stays cheap
+// with or without a graphics card.
 //
 // Pacing: the viewer's playback has no timer of its own. It pastes one strip
 // frame and then polls; the first poll after a paste presents the frame and
@@ -23,10 +23,12 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backends/key_script_player.h"
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
+#include "platform/backends/scaler.h"
 #include "platform/backends/stop_request.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
@@ -41,7 +43,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr int kDefaultFramesPerSecond = 30;
-constexpr int kMaxPrescale = 8;
 // Progress while drawing, and a screen changed by anything but the strip,
 // is shown at most this often.
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
@@ -62,8 +63,6 @@ int framesPerSecond() {
   }
   return static_cast<int>(value);
 }
-
-int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
 class WindowBackend : public Backend {
  public:
@@ -147,59 +146,31 @@ class WindowBackend : public Backend {
   }
 
   void openWindow() {
-    const int width = screen_->width();
-    const int height = screen_->height();
     if (window_ == nullptr) {
       const std::string title = std::string(program_invocation_short_name);
       window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kDefaultWidth, kDefaultHeight,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                 kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) {
         std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
         fail(Fault::IllegalFunctionCall, Site::SetMode);
       }
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-      if (renderer_ == nullptr) {
-        std::fprintf(stderr, "Cannot draw in the window: %s\n", SDL_GetError());
-        closeWindow();
-        fail(Fault::IllegalFunctionCall, Site::SetMode);
-      }
-      SDL_SetWindowMinimumSize(window_, width / 2, width * 3 / 8);
+      SDL_SetWindowMinimumSize(window_, 320, 240);
     }
-    destroyTextures();
-    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (screenTexture_ == nullptr) {
-      std::fprintf(stderr, "Cannot make the screen's texture: %s\n", SDL_GetError());
-      closeWindow();
-      fail(Fault::IllegalFunctionCall, Site::SetMode);
-    }
-    SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
     const std::span<const std::uint32_t> palette = paletteOf(screen_->mode());
     colours_.fill(0);
     for (std::size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
       colours_[i] = palette[i];
-    uploadedChanges_ = screen_->changes() - 1;
-    presentedChanges_ = uploadedChanges_;
+    shown_.assign(screen_->pixels().size(), 0);
+    fullRedraw_ = true;
     SDL_StartTextInput();
     present();
   }
 
   void closeWindow() {
-    destroyTextures();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (frame_ != nullptr) SDL_FreeSurface(frame_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
+    frame_ = nullptr;
     window_ = nullptr;
-  }
-
-  void destroyTextures() {
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
-    prescaled_ = nullptr;
-    screenTexture_ = nullptr;
-    prescaleX_ = 0;
-    prescaleY_ = 0;
   }
 
   void handleEvents() {
@@ -215,12 +186,8 @@ class WindowBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        needsRedraw_ = true;
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        needsRedraw_ = true;
-        uploadedChanges_ = screen_->changes() - 1;
+        // Uncovered, resized, restored: the window's contents are gone.
+        fullRedraw_ = true;
         break;
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c != '\0'; ++c) {
@@ -274,76 +241,60 @@ class WindowBackend : public Backend {
     if (window_ == nullptr) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    needsRedraw_ = true;
+    fullRedraw_ = true;
   }
 
   void presentIfChanged() {
-    if (screen_ != nullptr && (needsRedraw_ || screen_->changes() != presentedChanges_)) present();
+    if (screen_ != nullptr && (fullRedraw_ || screen_->changes() != presentedChanges_)) present();
   }
 
   void present() {
     if (window_ == nullptr || screen_ == nullptr) return;
     lastPresent_ = Clock::now();
     presentedChanges_ = screen_->changes();
-    needsRedraw_ = false;
-    upload();
-
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    // The largest 4:3 picture that fits, centred, black bars around it.
-    SDL_Rect picture{0, 0, outputWidth, outputWidth * 3 / 4};
-    if (picture.h > outputHeight) picture = {0, 0, outputHeight * 4 / 3, outputHeight};
-    picture.x = (outputWidth - picture.w) / 2;
-    picture.y = (outputHeight - picture.h) / 2;
-
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (picture.w > 0 && picture.h > 0) {
-      SDL_Texture* prescaled = prescaledFor(picture.w, picture.h);
-      if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
-        SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, prescaled, nullptr, &picture);
-      } else {
-        SDL_RenderCopy(renderer_, screenTexture_, nullptr, &picture);
-      }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (frame_ == nullptr || frame_->w != surface->w || frame_->h != surface->h) {
+      resizeFrame(surface->w, surface->h);
+      if (frame_ == nullptr) return;
     }
-    SDL_RenderPresent(renderer_);
+
+    const std::span<const std::uint8_t> pixels = screen_->pixels();
+    const PixelRect changed = fullRedraw_ ? PixelRect{0, 0, screen_->width(), screen_->height()}
+                                          : changedArea(shown_, pixels, screen_->width());
+    if (changed.empty()) return;
+    PixelRect area = scaler_.pictureArea(changed);
+    auto* origin =
+        static_cast<std::uint32_t*>(frame_->pixels) + picture_.y * (frame_->pitch / 4) + picture_.x;
+    scaler_.render(pixels, colours_, area, origin, frame_->pitch / 4);
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * screen_->width();
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + changed.x), changed.width,
+                  shown_.begin() + static_cast<std::ptrdiff_t>(row + changed.x));
+    }
+
+    SDL_Rect sent{picture_.x + area.x, picture_.y + area.y, area.width, area.height};
+    if (fullRedraw_) sent = {0, 0, frame_->w, frame_->h};
+    fullRedraw_ = false;
+    SDL_Rect target = sent;
+    SDL_BlitSurface(frame_, &sent, surface, &target);
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
   }
 
-  // Indexed pixels to RGB, straight into the texture, when they changed.
-  void upload() {
-    if (uploadedChanges_ == screen_->changes()) return;
-    uploadedChanges_ = screen_->changes();
-    void* memory = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(screenTexture_, nullptr, &memory, &pitch) != 0) return;
-    const std::uint8_t* source = screen_->pixels().data();
-    const int width = screen_->width();
-    for (int y = 0; y < screen_->height(); ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + y * pitch);
-      for (int x = 0; x < width; ++x) row[x] = colours_[source[x]];
-      source += width;
-    }
-    SDL_UnlockTexture(screenTexture_);
-  }
-
-  // The target texture, whole multiples of the screen at least as large as
-  // the picture; made again only when the window's size asks for others.
-  SDL_Texture* prescaledFor(int pictureWidth, int pictureHeight) {
-    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
-    const int scaleX = std::clamp(ceilDiv(pictureWidth, screen_->width()), 1, kMaxPrescale);
-    const int scaleY = std::clamp(ceilDiv(pictureHeight, screen_->height()), 1, kMaxPrescale);
-    if (prescaled_ != nullptr && scaleX == prescaleX_ && scaleY == prescaleY_) return prescaled_;
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                   screen_->width() * scaleX, screen_->height() * scaleY);
-    if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-    prescaleX_ = scaleX;
-    prescaleY_ = scaleY;
-    return prescaled_;
+  // A frame the size of the window, black around the largest 4:3 picture
+  // that fits, centred.
+  void resizeFrame(int width, int height) {
+    if (frame_ != nullptr) SDL_FreeSurface(frame_);
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (frame_ == nullptr) return;
+    SDL_FillRect(frame_, nullptr, 0);
+    picture_ = {0, 0, width, width * 3 / 4};
+    if (picture_.height > height) picture_ = {0, 0, height * 4 / 3, height};
+    picture_.x = (width - picture_.width) / 2;
+    picture_.y = (height - picture_.height) / 2;
+    scaler_.configure(screen_->width(), screen_->height(), std::max(picture_.width, 1),
+                      std::max(picture_.height, 1));
+    fullRedraw_ = true;
   }
 
   // Sleeps until the strip frame just shown has had its time; a key ends
@@ -363,23 +314,21 @@ class WindowBackend : public Backend {
         handle(event);
       }
     }
-    if (needsRedraw_) presentIfChanged();
+    if (fullRedraw_) presentIfChanged();
   }
 
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
   TypedKeys typed_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* screenTexture_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;
-  int prescaleX_ = 0;
-  int prescaleY_ = 0;
+  SDL_Surface* frame_ = nullptr;  // the whole window's picture, kept between presents
+  PixelRect picture_;             // where the screen lies in it
+  SharpScaler scaler_;
+  std::vector<std::uint8_t> shown_;  // the screen as last presented
   std::array<std::uint32_t, 256> colours_{};
-  std::uint64_t uploadedChanges_ = 0;
   std::uint64_t presentedChanges_ = 0;
   std::uint64_t pacedPastes_ = 0;
-  bool needsRedraw_ = false;
+  bool fullRedraw_ = true;
   bool quit_ = false;
   Clock::duration frameInterval_;
   Clock::time_point deadline_{};
@@ -395,6 +344,9 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Keep a desktop compositor running while the viewer is shown.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The picture is drawn here and only changed parts are sent; a renderer
+  // behind the window surface would send all of it every time.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
   watchStopSignals(true);
   return std::make_unique<WindowBackend>(std::move(script));
