@@ -61,7 +61,10 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
   const std::string name = target.string();
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string temporary = (folder / hidden).string();
   int fd = mkstemp(temporary.data());
   if (fd < 0) fail(name, "cannot create a file in '" + folder.string() + "': " + systemError());
 

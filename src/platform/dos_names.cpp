@@ -49,9 +49,10 @@ std::string alias(std::string_view name, const std::set<std::string>& taken) {
   const std::string extension = lastDot == std::string_view::npos
                                     ? ""
                                     : keptCharacters(name.substr(lastDot + 1), kExtensionLength);
-  if (base.empty()) base = "_";
+  if (base.empty()) base.push_back('_');
   for (unsigned long n = 1;; ++n) {
-    const std::string tail = "~" + std::to_string(n);
+    std::string tail = "~";
+    tail += std::to_string(n);
     const std::size_t keep =
         std::min(base.size(), kBaseLength - std::min(tail.size(), kBaseLength));
     const std::string candidate = joined(base.substr(0, keep) + tail, extension);
