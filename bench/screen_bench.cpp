@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -25,54 +26,32 @@ Screen screenIn(ScreenMode mode) {
   return s;
 }
 
-// The number of pixels a fill from (x, y) paints, found on a copy.
-std::int64_t paintedBy(const Screen& screen, int x, int y) {
+// A picture to fill, the seed to fill it from, and how many pixels the fill
+// paints (found once on a copy).
+struct FillCase {
+  Screen screen;
+  int x = 0;
+  int y = 0;
+  std::int64_t painted = 0;
+};
+
+FillCase prepared(Screen screen, int x, int y) {
   Screen copy = screen;
   copy.fill(x, y, 1, kBorder);
   std::int64_t painted = 0;
   for (std::size_t i = 0; i < copy.pixels().size(); ++i) {
     painted += copy.pixels()[i] != screen.pixels()[i];
   }
-  return painted;
+  return {std::move(screen), x, y, painted};
 }
 
-void fillAlternately(benchmark::State& state, Screen& s, int x, int y) {
-  const std::int64_t painted = paintedBy(s, x, y);
-  int paint = 1;
-  for (auto _ : state) {
-    s.fill(x, y, paint, kBorder);
-    paint = 3 - paint;
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * painted);
-  state.SetBytesProcessed(state.iterations() * painted);
-}
-
-void BM_FillWholeScreen(benchmark::State& state) {
-  Screen s = screenIn(ScreenMode::Ega640x350);
-  fillAlternately(state, s, 320, 175);
-}
-BENCHMARK(BM_FillWholeScreen);
-
-// What writing the same bytes costs at best.
-void BM_StdFillWholeScreen(benchmark::State& state) {
-  std::vector<std::uint8_t> pixels(640 * 350);
-  std::uint8_t paint = 1;
-  for (auto _ : state) {
-    std::fill(pixels.begin(), pixels.end(), paint);
-    paint = static_cast<std::uint8_t>(3 - paint);
-    benchmark::DoNotOptimize(pixels.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pixels.size()));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pixels.size()));
-}
-BENCHMARK(BM_StdFillWholeScreen);
+FillCase wholeScreen() { return prepared(screenIn(ScreenMode::Ega640x350), 320, 175); }
 
 // Corridors ten rows apart joined at alternate ends, each cut by walls every
 // 32 columns that open at the top and the bottom in turn: one region that
 // the fill must follow back and forth, row by row.
-void drawMaze(Screen& s) {
+FillCase maze() {
+  Screen s = screenIn(ScreenMode::Ega640x350);
   const int w = s.width();
   const int h = s.height();
   for (int wall = 0, y = 9; y < h; ++wall, y += 10) {
@@ -91,21 +70,48 @@ void drawMaze(Screen& s) {
       }
     }
   }
+  return prepared(std::move(s), 0, 0);
 }
 
-void BM_FillMaze(benchmark::State& state) {
-  Screen s = screenIn(ScreenMode::Ega640x350);
-  drawMaze(s);
-  fillAlternately(state, s, 0, 0);
-}
-BENCHMARK(BM_FillMaze);
-
-void BM_FillSmallDisc(benchmark::State& state) {
+// The inside of an atom's outline of radius 8 on the sixteen-colour screen.
+FillCase smallDisc() {
   Screen s = screenIn(ScreenMode::Ega640x350);
   s.ellipse(320, 175, 8, kBorder, std::nullopt);
-  fillAlternately(state, s, 320, 175);
+  return prepared(std::move(s), 320, 175);
 }
-BENCHMARK(BM_FillSmallDisc);
+
+void BM_Fill(benchmark::State& state, FillCase (*make)()) {
+  FillCase c = make();
+  int paint = 1;
+  for (auto _ : state) {
+    c.screen.fill(c.x, c.y, paint, kBorder);
+    paint = 3 - paint;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * c.painted);
+  state.SetBytesProcessed(state.iterations() * c.painted);
+}
+
+// What writing as many bytes as the fill paints costs at best.
+void BM_StdFill(benchmark::State& state, FillCase (*make)()) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(make().painted));
+  std::uint8_t paint = 1;
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), paint);
+    paint = static_cast<std::uint8_t>(3 - paint);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pixels.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pixels.size()));
+}
+
+BENCHMARK_CAPTURE(BM_Fill, whole, &wholeScreen);
+BENCHMARK_CAPTURE(BM_StdFill, whole, &wholeScreen);
+BENCHMARK_CAPTURE(BM_Fill, maze, &maze);
+BENCHMARK_CAPTURE(BM_StdFill, maze, &maze);
+BENCHMARK_CAPTURE(BM_Fill, disc, &smallDisc);
+BENCHMARK_CAPTURE(BM_StdFill, disc, &smallDisc);
 
 // Arguments: radius, and 4 or 16 for the screen (the four-colour viewer
 // always passes its 0.9 aspect, the sixteen-colour one none).
