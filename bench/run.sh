@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and the programs in Release (in build/bench), runs
+# Builds the benchmarks and the programs in Release (in build/bench-release), runs
 # them and prints one table of figures. Fills are set against std::fill over
 # the same bytes in the same run, so the ratio holds on a noisy machine.
 #
@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/bench
+build=$root/build/bench-release
 reps=${SPHERA_BENCH_REPS:-5}
 
 if [[ ! -x /usr/bin/time ]]; then
