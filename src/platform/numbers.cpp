@@ -1,6 +1,5 @@
 #include "platform/numbers.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "platform/failure.h"
