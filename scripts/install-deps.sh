@@ -9,6 +9,8 @@ packages=(
   libpng-dev                 # PNG snapshots of the screen
   libsdl2-dev                # the window backend
   xvfb xauth                 # a display for the window test in CI
+  imagemagick                # the window test's screenshot of that display (import)
+  python3                    # the window test closes the window as a window manager would
 )
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and its sanitizers

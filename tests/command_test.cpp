@@ -17,16 +17,8 @@
 namespace sphera {
 namespace {
 
+using testing::failureOf;
 using testing::TempFolder;
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& f) {
-    return f.what();
-  }
-  return "no failure";
-}
 
 // Each test sets COMSPEC as it needs; what was there before comes back.
 class CommandTest : public ::testing::Test {

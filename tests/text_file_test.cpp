@@ -16,16 +16,8 @@
 namespace sphera {
 namespace {
 
+using testing::failureOf;
 using testing::TempFolder;
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& f) {
-    return f.what();
-  }
-  return "no failure";
-}
 
 class TextFileTest : public ::testing::Test {
  protected:

@@ -1,0 +1,30 @@
+#include "viewer/playback.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "test_support.h"
+#include "viewer/profile.h"
+#include "viewer/sheet.h"
+
+namespace sphera {
+namespace {
+
+using sphera::testing::TestBackend;
+
+TEST(Playback, AKeyTypedDuringTheSheetEndsItAtTheFirstPoll) {
+  TestBackend backend("x");
+  Machine machine(backend);
+  machine.setMode(activeProfile().screenMode);
+  StripState strip;
+  runPlayback(machine, strip);
+  EXPECT_EQ(backend.polls(), 1);
+  EXPECT_EQ(strip.px, 2.0F);
+  EXPECT_EQ(strip.k, 1);
+  EXPECT_EQ(machine.screen().pastes(), 1u);
+  // The key was consumed: nothing is left for the menu to read.
+  EXPECT_FALSE(machine.keyboard().poll().has_value());
+}
+
+}  // namespace
+}  // namespace sphera
