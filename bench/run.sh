@@ -36,22 +36,24 @@ run screen_bench screen
 run viewer_bench4 four
 run viewer_bench16 sixteen
 
-# Whole programs, headless, in a folder with the benchmarks' 200-atom
-# molecule. An empty key script ends the run at the menu; "1, Enter, 30,
-# Enter" draws the whole sheet and ends as the playback polls for a key.
-mkdir "$work/molecules"
-"$build/bench/viewer_bench4" --write-molecule "$work/molecules/BALL.DAT"
+# Whole programs, headless. An empty key script ends the run at the menu, in
+# a folder of every sample molecule; "1, Enter, 30, Enter" draws the whole
+# sheet of the largest sample, alone in its folder, and ends as the playback
+# polls for a key.
+mkdir "$work/menu" "$work/sheet"
+cp "$root"/samples/*.DAT "$work/menu/"
+cp "$root/samples/DIAMOND.DAT" "$work/sheet/"
 starts=20
 process() {
-  local program=$1 keys=$2 name=$3 begin end
-  printf '%b' "$keys" >"$work/keys"
-  (cd "$work/molecules" &&
-    SPHERA_DISPLAY=headless SPHERA_KEYS="$work/keys" /usr/bin/time -v \
+  local program=$1 folder=$2 keys=$3 name=$4 begin end
+  printf '%b' "$keys" >"$work/$name.keys"
+  (cd "$work/$folder" &&
+    SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
       "$build/$program" >/dev/null 2>"$work/$name.time")
   begin=$(date +%s%N)
   for ((i = 0; i < starts; i++)); do
-    (cd "$work/molecules" &&
-      SPHERA_DISPLAY=headless SPHERA_KEYS="$work/keys" "$build/$program" >/dev/null 2>&1)
+    (cd "$work/$folder" &&
+      SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" "$build/$program" >/dev/null 2>&1)
   done
   end=$(date +%s%N)
   awk -v ns=$((end - begin)) -v n=$starts -v name="$name" '
@@ -62,10 +64,10 @@ process() {
     "$work/$name.time" >>"$work/process.txt"
 }
 echo "Timing the programs ..." >&2
-process sphera4 "" menu4
-process sphera16 "" menu16
-process sphera4 '1\n30\n' sheet4
-process sphera16 '1\n30\n' sheet16
+process sphera4 menu "" menu4
+process sphera16 menu "" menu16
+process sphera4 sheet '1\n30\n' sheet4
+process sphera16 sheet '1\n30\n' sheet16
 
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
@@ -104,23 +106,28 @@ awk '
       us("four/BM_PaintDisc/8"), us("four/BM_PaintDisc/40")
     printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("sixteen/BM_PaintDisc/1"),
       us("sixteen/BM_PaintDisc/8"), us("sixteen/BM_PaintDisc/40")
-    printf "\nWhole sheet, 200 atoms        sheet ms   frame ms    atom us\n"
-    printf "  sphera4, 24 frames       %10.2f %10.3f %10.2f\n", us("four/BM_Sheet/200") / 1000,
-      frame["four/BM_Sheet/200"] * 1e3, atom["four/BM_Sheet/200"] * 1e6
-    printf "  sphera16, 30 frames      %10.2f %10.3f %10.2f\n", us("sixteen/BM_Sheet/200") / 1000,
-      frame["sixteen/BM_Sheet/200"] * 1e3, atom["sixteen/BM_Sheet/200"] * 1e6
+    printf "\nWhole sheet, in process          sheet ms   frame ms    atom us\n"
+    split("ball200 diamond190", mols, " ")
+    molName["ball200"] = "ball, 200 atoms"; molName["diamond190"] = "DIAMOND.DAT, 190"
+    for (m = 1; m <= 2; m++) {
+      for (p = 1; p <= 2; p++) {
+        prof = p == 1 ? "four" : "sixteen"; k = prof "/BM_Sheet/" mols[m]
+        printf "  %-16s %-9s %10.2f %10.3f %10.2f\n", molName[mols[m]],
+          p == 1 ? "sphera4" : "sphera16", us(k) / 1000, frame[k] * 1e3, atom[k] * 1e6
+      }
+    }
     printf "\nWorst case: 200 discs each covering most of the screen\n"
     printf "                               frame ms    disc us\n"
     printf "  sphera4                  %10.2f %10.1f\n", us("four/BM_PaintScreenDiscs") / 1000,
       disc["four/BM_PaintScreenDiscs"] * 1e6
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
-    printf "\nWhole program, headless         wall ms   cpu s   peak RSS MiB\n"
+    printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
     split("menu4 menu16 sheet4 sheet16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
-    what["sheet4"] = "sphera4, whole sheet"; what["sheet16"] = "sphera16, whole sheet"
+    what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
     for (i = 1; i <= 4; i++) {
       r = runs[i]
-      printf "  %-26s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
+      printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }
   }' "$work/screen.json" "$work/four.json" "$work/sixteen.json" "$work/process.txt"

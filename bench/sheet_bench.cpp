@@ -2,7 +2,9 @@
 // first load to the last disc, as the program's driver runs them.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/machine.h"
 #include "quiet_backend.h"
@@ -36,9 +38,12 @@ void drawSheet(Machine& machine, ProgramState& state) {
   }
 }
 
-void BM_Sheet(benchmark::State& state) {
-  const int atoms = static_cast<int>(state.range(0));
-  MoleculeFolder folder(atoms);
+void BM_Sheet(benchmark::State& state, const std::string& molecule) {
+  if (molecule.empty()) {
+    state.SkipWithError("molecule file not found");
+    return;
+  }
+  MoleculeFolder folder(molecule);
   QuietBackend backend;
   Machine machine(backend);
   machine.setMode(activeProfile().screenMode);
@@ -53,9 +58,13 @@ void BM_Sheet(benchmark::State& state) {
   using benchmark::Counter;
   const auto kPer = Counter::kIsIterationInvariantRate | Counter::kInvert;
   state.counters["frame"] = Counter(frames, kPer);
-  state.counters["atom"] = Counter(frames * atoms, kPer);
+  state.counters["atom"] = Counter(frames * program->atoms.count, kPer);
 }
-BENCHMARK(BM_Sheet)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sheet, ball200, ballMolecule(200))->Unit(benchmark::kMillisecond);
+// The largest of the sample molecules, a piece of diamond lattice.
+BENCHMARK_CAPTURE(BM_Sheet, diamond190,
+                  fileBytes(std::filesystem::path(SPHERA_SOURCE_DIR) / "samples" / "DIAMOND.DAT"))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sphera::bench

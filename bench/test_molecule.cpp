@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace sphera::bench {
@@ -30,11 +31,17 @@ std::string ballMolecule(int atoms) {
   return text;
 }
 
-MoleculeFolder::MoleculeFolder(int atoms) : previous_(std::filesystem::current_path()) {
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+MoleculeFolder::MoleculeFolder(const std::string& molecule)
+    : previous_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "sphera-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
   path_ = pattern;
-  std::ofstream(path_ / kFileName, std::ios::binary) << ballMolecule(atoms);
+  std::ofstream(path_ / kFileName, std::ios::binary) << molecule;
   std::filesystem::current_path(path_);
 }
 

@@ -12,10 +12,14 @@ namespace sphera::bench {
 // colour of both programs is drawn.
 std::string ballMolecule(int atoms);
 
-// A fresh folder holding BALL.DAT, current for the object's lifetime.
+// The bytes of a file, or an empty text when it cannot be read.
+std::string fileBytes(const std::filesystem::path& path);
+
+// A fresh folder holding BALL.DAT with the given bytes, current for the
+// object's lifetime.
 class MoleculeFolder {
  public:
-  explicit MoleculeFolder(int atoms);
+  explicit MoleculeFolder(const std::string& molecule);
   ~MoleculeFolder();
   MoleculeFolder(const MoleculeFolder&) = delete;
   MoleculeFolder& operator=(const MoleculeFolder&) = delete;
