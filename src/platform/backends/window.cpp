@@ -10,7 +10,9 @@
 // Pacing: the viewer's playback has no timer of its own. It pastes one strip
 // frame and then polls; the first poll after a paste presents the frame and
 // sleeps until that frame's time is up (30 frames a second unless
-// SPHERA_FPS says otherwise). All other polls only look at events.
+// SPHERA_FPS says otherwise). All other polls only look at events. Each
+// playback starts its own schedule, so its first frame gets a full frame's
+// time too.
 #include "platform/backends/window.h"
 
 #include <SDL.h>
@@ -98,10 +100,11 @@ class WindowBackend : public Backend {
     switch (pump) {
       case Pump::Poll:
         if (screen_ != nullptr && screen_->pastes() != pacedPastes_) {
+          const Clock::time_point pasted = Clock::now();
           pacedPastes_ = screen_->pastes();
           handleEvents();
           present();
-          paceFrame();
+          paceFrame(pasted, keyboard);
         } else {
           const Clock::time_point now = Clock::now();
           if (now - lastEvents_ >= kEventInterval) handleEvents();
@@ -109,6 +112,9 @@ class WindowBackend : public Backend {
         }
         break;
       case Pump::Read:
+        // Reading a key means the playback, if any, is over: the next one
+        // starts a schedule of its own.
+        deadline_ = {};
         handleEvents();
         presentIfChanged();
         break;
@@ -297,18 +303,24 @@ class WindowBackend : public Backend {
     fullRedraw_ = true;
   }
 
-  // Sleeps until the strip frame just shown has had its time; a key ends
-  // the sleep early so the restart follows at once.
-  void paceFrame() {
+  // Sleeps until the strip frame just shown has had its time; a key, typed
+  // now or already waiting in the buffer, ends the sleep early so the
+  // restart follows at once.
+  void paceFrame(Clock::time_point pasted, const Keyboard& keyboard) {
     const Clock::time_point now = Clock::now();
     deadline_ += frameInterval_;
-    // Far behind (the first frame, a slow present, a dragged window):
-    // start the schedule again rather than rush frames to catch up.
-    if (deadline_ < now - frameInterval_ || deadline_ > now + frameInterval_) deadline_ = now;
+    // A playback's first frame, or far behind (a slow present, a dragged
+    // window): start the schedule again from this frame, which gets its
+    // full time from its paste, rather than rush frames to catch up.
+    if (deadline_ < now - frameInterval_ || deadline_ > now + frameInterval_) {
+      deadline_ = pasted + frameInterval_;
+    }
     for (;;) {
       const auto left =
           std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - Clock::now());
-      if (left.count() <= 0 || !typed_.empty() || quit_ || stopRequested()) break;
+      if (left.count() <= 0 || !typed_.empty() || !keyboard.empty() || quit_ || stopRequested()) {
+        break;
+      }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>((left.count() + 999) / 1000)) == 1) {
         handle(event);
