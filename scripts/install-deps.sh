@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config  # the build
   libgtest-dev               # unit tests
   libbenchmark-dev           # benchmarks
+  time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
   libpng-dev                 # PNG snapshots of the screen
   libsdl2-dev                # the window backend
   xvfb xauth                 # a display for the window test in CI

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "platform/failure.h"
@@ -64,6 +68,42 @@ TEST(TextValue, VeryLongDigitStringsKeepTheirSize) {
   EXPECT_FLOAT_EQ(textValue(std::string(100000, '1') + "e-99990"), 1.1111111e9F);
   EXPECT_EQ(textValue("0." + std::string(200000, '0') + "1"), 0.0F);
   EXPECT_FLOAT_EQ(textValue("1" + std::string(1000, '0') + "e-1000"), 1.0F);
+}
+
+TEST(TextValue, AgreesWithTheLibraryConversionDigitForDigit) {
+  // Short numbers take a quicker way than long ones; both must give what a
+  // correctly rounded conversion to extended precision, stored as a single,
+  // gives. Halfway cases between two singles are where a slip would show.
+  std::mt19937 random(1987);
+  std::uniform_int_distribution<int> digitCount(1, 24);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = n % 2 ? "-" : "";
+    const int digits = digitCount(random);
+    const int point = std::uniform_int_distribution<int>(0, digits)(random);
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + digit(random));
+    }
+    if (n % 3 == 0) text += "e" + std::to_string(exponent(random));
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    if (std::abs(expected) > 3.4e38L) continue;
+    EXPECT_EQ(textValue(text), static_cast<float>(expected)) << text;
+  }
+  // Numbers a hair from halfway between two neighbouring singles.
+  std::uniform_real_distribution<float> magnitude(-30.0F, 30.0F);
+  for (int n = 0; n < 20000; ++n) {
+    const float low = std::pow(10.0F, magnitude(random));
+    const float high = std::nextafter(low, 1e38F);
+    const long double halfway = (static_cast<long double>(low) + high) / 2;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", 16 + n % 3, halfway);
+    EXPECT_EQ(textValue(text), static_cast<float>(std::strtold(text, nullptr))) << text;
+  }
+  for (const char* text : {"16777217", "16777219", "0.1", "1.00000017881393432617187", "3.3e-39"}) {
+    EXPECT_EQ(textValue(text), static_cast<float>(std::strtold(text, nullptr))) << text;
+  }
 }
 
 TEST(NumberScanner, TellsAWholeNumberFromLeftovers) {

@@ -1,6 +1,5 @@
 #include "platform/numbers.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "platform/failure.h"
@@ -15,9 +14,11 @@ float store(Real value) {
 
 Whole roundWhole(Real value) {
   if (std::isnan(value)) fail(Fault::Overflow, Site::RoundWhole);
-  // nearbyint honours the current rounding mode, which is never changed from
-  // round-to-nearest-even in this program.
-  const Real nearest = std::nearbyint(value);
+  // rint honours the current rounding mode, which is never changed from
+  // round-to-nearest-even in this program. Unlike nearbyint it may raise the
+  // inexact flag, which nothing reads, and so needs no save and restore of
+  // the floating-point environment: one instruction instead of a library call.
+  const Real nearest = std::rint(value);
   if (nearest < -32768.0L || nearest > 32767.0L) fail(Fault::Overflow, Site::RoundWhole);
   return static_cast<Whole>(nearest);
 }

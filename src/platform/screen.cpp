@@ -8,6 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/font.h"
+#include "platform/pixel_row.h"
 
 namespace sphera {
 namespace {
@@ -26,7 +27,7 @@ constexpr int kDefaultScaleFour = 213;
 
 // Reserved when a mode is set; enough for any fill the viewer makes, and the
 // stack still grows (amortised) for a pathological picture.
-constexpr std::size_t kFillSeedsReserved = 4096;
+constexpr std::size_t kFillRunsReserved = 4096;
 
 }  // namespace
 
@@ -70,7 +71,7 @@ void Screen::setMode(ScreenMode mode) {
   geometry_ = geometryOf(mode);
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
-  fillSeeds_.reserve(kFillSeedsReserved);
+  fillRuns_.reserve(kFillRunsReserved);
   ++changes_;
 }
 
@@ -136,43 +137,81 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
   ++changes_;
 }
 
+// The fill works run by run from an explicit stack. Borders never change
+// while it works (paint in the border colour turns whole runs into border),
+// so a run's extent is settled when it is found, and the pixels of its
+// finding run need not be looked at again.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  fillSeeds_.clear();
-  fillSeeds_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-  bool seedRun = true;
-  while (!fillSeeds_.empty()) {
-    const FillSeed s = fillSeeds_.back();
-    fillSeeds_.pop_back();
-    const int row = s.y;
-    // When the paint is the border colour, a run painted since this seed
-    // was found now reads as border: it is done.
-    if (at(s.x, row) == b) continue;
-    int xl = s.x;
-    int xr = s.x;
-    while (xl > 0 && at(xl - 1, row) != b) --xl;
-    while (xr + 1 < width() && at(xr + 1, row) != b) ++xr;
-    std::uint8_t* const first = &at(xl, row);
-    std::uint8_t* const last = first + (xr - xl + 1);
-    // A run wholly of the paint colour is taken as painted already and is
-    // not spread from; only the seed's own run is spread from regardless.
-    if (!seedRun && std::all_of(first, last, [p](std::uint8_t v) { return v == p; })) continue;
-    seedRun = false;
-    std::fill(first, last, p);
-    if (row > 0) pushRunsBelowOrAbove(row - 1, xl, xr, b);
-    if (row + 1 < height()) pushRunsBelowOrAbove(row + 1, xl, xr, b);
+  fillRuns_.clear();
+  const std::uint8_t* const line = &at(0, y);
+  const std::uint8_t* const leftBorder = findColourBackward(line, line + x, b);
+  const std::uint8_t* const rightBorder = findColour(line + x, line + width(), b);
+  // The seed's own run is painted and spread from even when it holds the
+  // paint colour already.
+  const FillRun seed{y,
+                     leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0,
+                     static_cast<int>(rightBorder - line) - 1,
+                     x,
+                     0,
+                     -1,
+                     0};
+  std::fill(&at(seed.xl, y), &at(seed.xr, y) + 1, p);
+  spreadFrom(seed, p, b);
+  while (!fillRuns_.empty()) {
+    // Field by field: the run was most likely stored a moment ago, field by
+    // field, and one wide load of it would have to wait for all the stores.
+    const FillRun& top = fillRuns_.back();
+    const FillRun run{top.y, top.xl, top.xr, top.unpainted, top.fromXl, top.fromXr, top.fromDy};
+    fillRuns_.pop_back();
+    // Runs are painted whole, so one pixel tells whether this one has been
+    // painted since it was found.
+    if (at(run.unpainted, run.y) == p) continue;
+    std::fill(&at(run.xl, run.y), &at(run.xr, run.y) + 1, p);
+    spreadFrom(run, p, b);
   }
 }
 
-// One seed for every stretch of non-border pixels in columns xl..xr of `row`.
-void Screen::pushRunsBelowOrAbove(int row, int xl, int xr, std::uint8_t border) {
-  for (int x = xl; x <= xr; ++x) {
-    if (at(x, row) == border) continue;
-    fillSeeds_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(row)});
-    while (x < xr && at(x + 1, row) != border) ++x;
+// The row away from the finding run is looked at in full; the finding run's
+// own row only beyond that run's ends.
+void Screen::spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border) {
+  if (run.fromDy == 0) {
+    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border);
+    pushRuns(run.y + 1, run.xl, run.xr, run, paint, border);
+    return;
+  }
+  pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border);
+  pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border);
+  pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border);
+}
+
+// Every run of `row` that reaches into columns xl..xr, found from `from`.
+// A run wholly of the paint colour is taken as painted already and is left
+// out: it is not spread from.
+void Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
+                      std::uint8_t border) {
+  if (row < 0 || row >= height() || xl > xr) return;
+  const std::uint8_t* const line = &at(0, row);
+  const std::uint8_t* const end = line + width();
+  const std::uint8_t* const stop = line + xr + 1;
+  const std::uint8_t* s = findOtherColour(line + xl, stop, border);
+  while (s != stop) {
+    const std::uint8_t* first = s;
+    if (s == line + xl) {
+      const std::uint8_t* const leftBorder = findColourBackward(line, s, border);
+      first = leftBorder ? leftBorder + 1 : line;
+    }
+    const std::uint8_t* const last = findColour(s, end, border);  // one past the run
+    const std::uint8_t* const unpainted = findOtherColour(first, last, paint);
+    if (unpainted != last) {
+      fillRuns_.push_back({row, static_cast<int>(first - line), static_cast<int>(last - line) - 1,
+                           static_cast<int>(unpainted - line), from.xl, from.xr, from.y - row});
+    }
+    if (last >= stop) break;
+    s = findOtherColour(last + 1, stop, border);
   }
 }
 

@@ -117,11 +117,19 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
-  // A place the fill still has to look at: one pixel of a run not yet known
-  // to be painted.
-  struct FillSeed {
-    std::int16_t x;
-    std::int16_t y;
+  // A run the fill has found and not yet painted: a maximal stretch of
+  // non-border pixels of one row, the run it was found from (one row up or
+  // down) and the first of its pixels that was not of the paint colour.
+  // Whole ints, so that a run pushed and at once taken back is read as it
+  // was written.
+  struct FillRun {
+    int y;
+    int xl;
+    int xr;
+    int unpainted;
+    int fromXl;
+    int fromXr;
+    int fromDy;  // the finding run's row is y + fromDy
   };
 
   int clampColour(int colour) const;
@@ -136,14 +144,16 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  void pushRunsBelowOrAbove(int y, int xl, int xr, std::uint8_t border);
+  void spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border);
+  void pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint,
+                std::uint8_t border);
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
   std::vector<std::uint8_t> pixels_;
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
-  std::vector<FillSeed> fillSeeds_;
+  std::vector<FillRun> fillRuns_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
 };

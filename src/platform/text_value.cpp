@@ -8,6 +8,7 @@
 #include "platform/text_value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -117,6 +118,22 @@ float NumberScanner::value() const {
   long power = decimalShift_ + (exponentNegative_ ? -exponent_ : exponent_);
   if (power > kWrittenExponentLimit) power = kWrittenExponentLimit;
   if (power < -kWrittenExponentLimit) power = -kWrittenExponentLimit;
+  // Few digits and a small power, as in every molecule file: the digits and
+  // the power of ten are both exact in extended precision, so one multiply or
+  // divide rounds just once, to the very value the library's conversion
+  // gives, without the round trip through text.
+  constexpr int kExactDigits = 19;  // below 2^64
+  constexpr long kExactPower = 27;  // 5^27 is below 2^64
+  if (keptDigits_ <= kExactDigits && power >= -kExactPower && power <= kExactPower) {
+    std::uint64_t digits = 0;
+    for (int i = 0; i < keptDigits_; ++i) digits = digits * 10 + (digits_[i] - '0');
+    Real scale = 1;
+    for (long i = 0; i < (power < 0 ? -power : power); ++i) scale *= 10;
+    const Real magnitude = power < 0 ? Real(digits) / scale : Real(digits) * scale;
+    const Real result = negative_ ? -magnitude : magnitude;
+    if (std::isinf(static_cast<float>(result))) fail(Fault::Overflow, Site::TextValue);
+    return store(result);
+  }
   // Digits and exponent only: no decimal point, so the locale cannot matter.
   char written[kKeptDigits + 16];
   std::snprintf(written, sizeof written, "%.*se%ld", keptDigits_, digits_, power);

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and the programs in Release (in build/bench-release), runs
+# them and prints one table of figures. Fills are set against std::fill over
+# the same bytes in the same run, so the ratio holds on a noisy machine.
+#
+#   bench/run.sh                 every figure
+#   SPHERA_BENCH_REPS=9 bench/run.sh   more repetitions (medians are shown)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build/bench-release
+reps=${SPHERA_BENCH_REPS:-5}
+
+if [[ ! -x /usr/bin/time ]]; then
+  echo "bench/run.sh needs /usr/bin/time (Debian package 'time'): run scripts/install-deps.sh" >&2
+  exit 1
+fi
+
+echo "Building in $build ..." >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
+  >/dev/null
+cmake --build "$build" -j"$(nproc)" \
+  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+run() {
+  local program=$1 out=$2
+  echo "Running $program ..." >&2
+  "$build/bench/$program" --benchmark_repetitions="$reps" --benchmark_min_time=0.1 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/$out.json" --benchmark_out_format=json >/dev/null 2>&1
+}
+run screen_bench screen
+run viewer_bench4 four
+run viewer_bench16 sixteen
+
+# Whole programs, headless. An empty key script ends the run at the menu, in
+# a folder of every sample molecule; "1, Enter, 30, Enter" draws the whole
+# sheet of the largest sample, alone in its folder, and ends as the playback
+# polls for a key.
+mkdir "$work/menu" "$work/sheet"
+cp "$root"/samples/*.DAT "$work/menu/"
+cp "$root/samples/DIAMOND.DAT" "$work/sheet/"
+starts=20
+process() {
+  local program=$1 folder=$2 keys=$3 name=$4 begin end
+  printf '%b' "$keys" >"$work/$name.keys"
+  (cd "$work/$folder" &&
+    SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
+      "$build/$program" >/dev/null 2>"$work/$name.time")
+  begin=$(date +%s%N)
+  for ((i = 0; i < starts; i++)); do
+    (cd "$work/$folder" &&
+      SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" "$build/$program" >/dev/null 2>&1)
+  done
+  end=$(date +%s%N)
+  awk -v ns=$((end - begin)) -v n=$starts -v name="$name" '
+    /Maximum resident set size/ { rss = $NF }
+    /User time/ { user = $NF }
+    /System time/ { sys = $NF }
+    END { printf "%s %.2f %.0f %.3f\n", name, ns / n / 1e6, rss, user + sys }' \
+    "$work/$name.time" >>"$work/process.txt"
+}
+echo "Timing the programs ..." >&2
+process sphera4 menu "" menu4
+process sphera16 menu "" menu16
+process sphera4 sheet '1\n30\n' sheet4
+process sphera16 sheet '1\n30\n' sheet16
+
+# The benchmark library writes its JSON one field to a line, which is all
+# this reading of it relies on.
+awk '
+  FNR == 1 { file = FILENAME; sub(/.*\//, "", file); sub(/\.[a-z]*$/, "", file) }
+  FILENAME ~ /\.json$/ && /^ *"[a-z_]*": / {
+    field = $1; gsub(/[":]/, "", field)
+    value = $0; sub(/^[^:]*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value)
+    if (field == "name") { key = file "/" value; sub(/_median$/, "", key); keep = value ~ /_median$/ }
+    else if (keep && field == "cpu_time") cpu[key] = value
+    else if (keep && field == "time_unit") unit[key] = value
+    else if (keep && field == "items_per_second") items[key] = value
+    else if (keep && field == "frame") frame[key] = value
+    else if (keep && field == "atom") atom[key] = value
+    else if (keep && field == "disc") disc[key] = value
+    next
+  }
+  FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
+  function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
+  END {
+    printf "Flood fill, 640x350 screen     pixels/s   std::fill, same bytes   ratio\n"
+    n = split("whole maze disc", ids, " ")
+    label["whole"] = "whole screen"; label["maze"] = "maze of border lines"
+    label["disc"] = "small disc (radius 8)"
+    for (i = 1; i <= n; i++) {
+      f = items["screen/BM_Fill/" ids[i]]; s = items["screen/BM_StdFill/" ids[i]]
+      printf "  %-27s %7.3f G   %12.3f G         %5.3f\n", label[ids[i]], f / 1e9, s / 1e9, f / s
+    }
+    printf "\nEllipse outline (us)            r 1      r 8     r 40\n"
+    printf "  sphera4 (aspect 0.9)     %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/4"),
+      us("screen/BM_Ellipse/8/4"), us("screen/BM_Ellipse/40/4")
+    printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/16"),
+      us("screen/BM_Ellipse/8/16"), us("screen/BM_Ellipse/40/16")
+    printf "\nAtom disc, twelve passes (us)   r 1      r 8     r 40\n"
+    printf "  sphera4                  %8.3f %8.3f %8.3f\n", us("four/BM_PaintDisc/1"),
+      us("four/BM_PaintDisc/8"), us("four/BM_PaintDisc/40")
+    printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("sixteen/BM_PaintDisc/1"),
+      us("sixteen/BM_PaintDisc/8"), us("sixteen/BM_PaintDisc/40")
+    printf "\nWhole sheet, in process          sheet ms   frame ms    atom us\n"
+    split("ball200 diamond190", mols, " ")
+    molName["ball200"] = "ball, 200 atoms"; molName["diamond190"] = "DIAMOND.DAT, 190"
+    for (m = 1; m <= 2; m++) {
+      for (p = 1; p <= 2; p++) {
+        prof = p == 1 ? "four" : "sixteen"; k = prof "/BM_Sheet/" mols[m]
+        printf "  %-16s %-9s %10.2f %10.3f %10.2f\n", molName[mols[m]],
+          p == 1 ? "sphera4" : "sphera16", us(k) / 1000, frame[k] * 1e3, atom[k] * 1e6
+      }
+    }
+    printf "\nWorst case: 200 discs each covering most of the screen\n"
+    printf "                               frame ms    disc us\n"
+    printf "  sphera4                  %10.2f %10.1f\n", us("four/BM_PaintScreenDiscs") / 1000,
+      disc["four/BM_PaintScreenDiscs"] * 1e6
+    printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
+      disc["sixteen/BM_PaintScreenDiscs"] * 1e6
+    printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
+    split("menu4 menu16 sheet4 sheet16", runs, " ")
+    what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
+    what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
+    for (i = 1; i <= 4; i++) {
+      r = runs[i]
+      printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
+    }
+  }' "$work/screen.json" "$work/four.json" "$work/sixteen.json" "$work/process.txt"

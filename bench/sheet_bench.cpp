@@ -1,0 +1,70 @@
+// Benchmark of a whole sheet: every frame of a 200-atom molecule, from the
+// first load to the last disc, as the program's driver runs them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+#include "quiet_backend.h"
+#include "test_molecule.h"
+#include "viewer/geometry.h"
+#include "viewer/molecule_file.h"
+#include "viewer/painter.h"
+#include "viewer/profile.h"
+#include "viewer/sheet.h"
+#include "viewer/state.h"
+
+namespace sphera::bench {
+namespace {
+
+constexpr float kTheta = 30.0F;
+
+void drawSheet(Machine& machine, ProgramState& state) {
+  const DisplayProfile& profile = activeProfile();
+  machine.console().clearScreen();
+  startSheet(machine, state.cursor);
+  for (float phi = profile.angleStep; phi <= 360.0F;
+       phi = store(static_cast<Real>(phi) + profile.angleStep)) {
+    loadMolecule(machine.file(), state.fileName, state.atoms);
+    arrangeFrame(state.atoms, state.fit, kTheta, phi);
+    for (int i = 1; i <= state.atoms.count; ++i) {
+      paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor),
+                state.secondColour);
+    }
+    machine.file().close();
+    advanceSheet(state.cursor);
+  }
+}
+
+void BM_Sheet(benchmark::State& state, const std::string& molecule) {
+  if (molecule.empty()) {
+    state.SkipWithError("molecule file not found");
+    return;
+  }
+  MoleculeFolder folder(molecule);
+  QuietBackend backend;
+  Machine machine(backend);
+  machine.setMode(activeProfile().screenMode);
+  auto program = std::make_unique<ProgramState>();
+  for (auto _ : state) {
+    resetState(*program);
+    program->fileName = MoleculeFolder::kFileName;
+    drawSheet(machine, *program);
+    benchmark::ClobberMemory();
+  }
+  const double frames = activeProfile().frameCount;
+  using benchmark::Counter;
+  const auto kPer = Counter::kIsIterationInvariantRate | Counter::kInvert;
+  state.counters["frame"] = Counter(frames, kPer);
+  state.counters["atom"] = Counter(frames * program->atoms.count, kPer);
+}
+BENCHMARK_CAPTURE(BM_Sheet, ball200, ballMolecule(200))->Unit(benchmark::kMillisecond);
+// The largest of the sample molecules, a piece of diamond lattice.
+BENCHMARK_CAPTURE(BM_Sheet, diamond190,
+                  fileBytes(std::filesystem::path(SPHERA_SOURCE_DIR) / "samples" / "DIAMOND.DAT"))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sphera::bench

@@ -1,0 +1,99 @@
+// The fill against a plain reading of its rule, on pictures made at random:
+// whatever the fill does to be quick, it must paint the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace sphera {
+namespace {
+
+// Pixel by pixel from a stack of seeds, the seed's own run spread from
+// whatever it holds, any later run wholly of the paint colour not.
+void referenceFill(Screen& s, int x, int y, int paint, int border) {
+  paint = std::min(paint, s.highestColour());
+  border = std::min(border, s.highestColour());
+  if (x < 0 || y < 0 || x >= s.width() || y >= s.height() || s.pixel(x, y) == border) return;
+  std::vector<std::pair<int, int>> seeds = {{x, y}};
+  bool seedRun = true;
+  while (!seeds.empty()) {
+    const auto [sx, row] = seeds.back();
+    seeds.pop_back();
+    if (s.pixel(sx, row) == border) continue;
+    int xl = sx;
+    int xr = sx;
+    while (xl > 0 && s.pixel(xl - 1, row) != border) --xl;
+    while (xr + 1 < s.width() && s.pixel(xr + 1, row) != border) ++xr;
+    bool allPainted = true;
+    for (int i = xl; i <= xr; ++i) allPainted = allPainted && s.pixel(i, row) == paint;
+    if (allPainted && !seedRun) continue;
+    seedRun = false;
+    for (int i = xl; i <= xr; ++i) s.setPixel(i, row, paint);
+    for (int next : {row - 1, row + 1}) {
+      if (next < 0 || next >= s.height()) continue;
+      for (int i = xl; i <= xr; ++i) {
+        if (s.pixel(i, next) == border) continue;
+        seeds.push_back({i, next});
+        while (i < xr && s.pixel(i + 1, next) != border) ++i;
+      }
+    }
+  }
+}
+
+// Lines, boxes, outlines and stray pixels in a few colours, with patches of
+// every colour so that some runs are wholly of the paint colour already.
+void scribble(Screen& s, std::mt19937& random, int colours) {
+  std::uniform_int_distribution<int> colour(0, colours - 1);
+  std::uniform_int_distribution<int> across(-5, s.width() + 5);
+  std::uniform_int_distribution<int> down(-5, s.height() + 5);
+  std::uniform_int_distribution<int> radius(0, 60);
+  std::uniform_int_distribution<int> kind(0, 3);
+  for (int i = 0; i < 40; ++i) {
+    switch (kind(random)) {
+      case 0:
+        s.box(across(random), down(random), across(random), down(random), colour(random));
+        break;
+      case 1:
+        s.ellipse(across(random), down(random), radius(random), colour(random), std::nullopt);
+        break;
+      case 2:
+        s.fill(across(random), down(random), colour(random), colour(random));
+        break;
+      default:
+        for (int n = 0; n < 200; ++n) s.setPixel(across(random), down(random), colour(random));
+    }
+  }
+}
+
+TEST(ScreenFillAgainstTheRule, PaintsTheSamePixelsOnRandomPictures) {
+  std::mt19937 random(20240611);
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (int picture = 0; picture < 40; ++picture) {
+      Screen fast;
+      fast.setMode(mode);
+      // Few colours make paint, border and old patches meet often.
+      const int colours = picture % 3 == 0 ? 2 : 4;
+      scribble(fast, random, colours);
+      Screen slow = fast;
+      std::uniform_int_distribution<int> colour(0, colours - 1);
+      std::uniform_int_distribution<int> across(-2, fast.width() + 1);
+      std::uniform_int_distribution<int> down(-2, fast.height() + 1);
+      for (int f = 0; f < 8; ++f) {
+        const int x = across(random), y = down(random), paint = colour(random);
+        const int border = f % 4 == 0 ? paint : colour(random);
+        fast.fill(x, y, paint, border);
+        referenceFill(slow, x, y, paint, border);
+        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+            << "picture " << picture << ", fill " << f << " from " << x << "," << y << " paint "
+            << paint << " border " << border;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sphera
