@@ -81,10 +81,7 @@ struct TypedLine {
 
 TEST(ConsoleInput, ReadsALineWithEchoAndEditing) {
   const TypedLine cases[] = {
-      {"abc\n", "abc"},
-      {"abx\bc\n", "abc"},
-      {"\b\bab\n", "ab"},
-      {"wrong\x1bright\n", "right"},
+      {"abc\n", "abc"}, {"abx\bc\n", "abc"}, {"\b\bab\n", "ab"}, {"wrong\x1bright\n", "right"},
       {"\n", ""},
   };
   for (const auto& c : cases) {
@@ -124,8 +121,8 @@ TEST(ConsoleInput, AsksForANumberUntilTheLineHoldsOne) {
     float value;
     int redos;
   } cases[] = {
-      {"30\n", 30.0F, 0},   {"4 5\n", 45.0F, 0},     {"\n", 0.0F, 0}, {"  -2.5e1 \n", -25.0F, 0},
-      {"abc\n7\n", 7.0F, 1}, {"3xy\n1,2\n9\n", 9.0F, 2},
+      {"30\n", 30.0F, 0},         {"4 5\n", 45.0F, 0},   {"\n", 0.0F, 0},
+      {"  -2.5e1 \n", -25.0F, 0}, {"abc\n7\n", 7.0F, 1}, {"3xy\n1,2\n9\n", 9.0F, 2},
   };
   for (const auto& c : cases) {
     TestBackend backend(c.keys);
@@ -133,8 +130,8 @@ TEST(ConsoleInput, AsksForANumberUntilTheLineHoldsOne) {
     machine.setMode(ScreenMode::Ega640x350);
     EXPECT_EQ(machine.console().askNumber("View angle (Theta)"), c.value) << c.keys;
     std::size_t redos = 0;
-    for (std::size_t at = 0; (at = backend.printed().find("Redo from start", at)) != std::string::npos;
-         ++at) {
+    for (std::size_t at = 0;
+         (at = backend.printed().find("Redo from start", at)) != std::string::npos; ++at) {
       ++redos;
     }
     EXPECT_EQ(redos, static_cast<std::size_t>(c.redos)) << c.keys;

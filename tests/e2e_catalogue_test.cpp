@@ -67,8 +67,8 @@ TEST_F(Catalogue, FractionalAnswersRoundHalfToEven) {
     // sphera4 prints the chosen name on the bottom row before each frame.
     const ProgramRun run = runHeadless(kSphera4, folder_.path(), std::string(c.answer) + "\n30\n");
     const std::string afterPrompt = run.out.substr(run.out.find("View angle (Theta)? 30\n"));
-    EXPECT_NE(afterPrompt.find(std::string("\n") + c.chosen), std::string::npos)
-        << c.answer << "\n" << run.out;
+    EXPECT_NE(afterPrompt.find(std::string("\n") + c.chosen), std::string::npos) << c.answer << "\n"
+                                                                                 << run.out;
   }
 }
 

@@ -21,7 +21,8 @@ struct ProgramRun {
 // key script on standard input. COMSPEC is removed unless `environment`
 // sets it; entries of `environment` are added or replace inherited ones.
 ProgramRun runHeadless(const std::string& program, const std::filesystem::path& folder,
-                std::string_view keys, const std::map<std::string, std::string>& environment = {});
+                       std::string_view keys,
+                       const std::map<std::string, std::string>& environment = {});
 
 struct Image {
   int width = 0;

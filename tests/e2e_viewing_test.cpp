@@ -20,8 +20,12 @@ struct Program {
   int stripTop;
   int blockWidth;
   int blockHeight;
-  int captureX(int cell) const { return name[6] == '4' ? 2 + 48 * (cell % 6) : 1 + 96 * (cell % 6); }
-  int captureY(int cell) const { return name[6] == '4' ? 3 + 38 * (cell / 6) : 6 + 56 * (cell / 6); }
+  int captureX(int cell) const {
+    return name[6] == '4' ? 2 + 48 * (cell % 6) : 1 + 96 * (cell % 6);
+  }
+  int captureY(int cell) const {
+    return name[6] == '4' ? 3 + 38 * (cell / 6) : 6 + 56 * (cell / 6);
+  }
   int frames() const { return name[6] == '4' ? 24 : 30; }
 };
 
@@ -33,11 +37,13 @@ const Program kPrograms[] = {
 class Viewing : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(kSource / "tests/fixtures/ETHANOL.DAT", folder_.path() / "ETHANOL.DAT");
+    std::filesystem::copy_file(kSource / "tests/fixtures/ETHANOL.DAT",
+                               folder_.path() / "ETHANOL.DAT");
   }
   // Runs the program with `keys` and returns the snapshot written at the end.
   Image snapshot(std::string_view keys, const char* shot = "end.png") {
-    const ProgramRun run = runHeadless(GetParam().path, folder_.path(), keys, {{"SPHERA_SHOT", shot}});
+    const ProgramRun run =
+        runHeadless(GetParam().path, folder_.path(), keys, {{"SPHERA_SHOT", shot}});
     EXPECT_EQ(run.status, 0) << run.err;
     auto image = readPng(folder_.path() / shot);
     EXPECT_TRUE(image.has_value());
@@ -48,7 +54,8 @@ class Viewing : public ::testing::TestWithParam<Program> {
 
 TEST_P(Viewing, TheSheetMatchesItsGoldenPicture) {
   const Image sheet = snapshot("1\n30\n");
-  const auto golden = readPng(kSource / "tests/golden" / (std::string(GetParam().name) + "-ethanol.png"));
+  const auto golden =
+      readPng(kSource / "tests/golden" / (std::string(GetParam().name) + "-ethanol.png"));
   ASSERT_TRUE(golden.has_value());
   ASSERT_EQ(sheet.width, golden->width);
   ASSERT_EQ(sheet.height, golden->height);
@@ -68,10 +75,10 @@ TEST_P(Viewing, TheStripShowsTheFramesInTurnAndTurnsAtTheEdges) {
   const Program& p = GetParam();
   const std::vector<StripCase> cases =
       p.name[6] == '4'
-          ? std::vector<StripCase>{{1, 2},     {2, 3},     {25, 26},   {270, 271}, {271, 271},
-                                   {272, 270}, {540, 2},   {541, 2},   {542, 3}}
-          : std::vector<StripCase>{{1, 2},     {31, 32},   {542, 543}, {543, 543}, {544, 542},
-                                   {1084, 2},  {1085, 2},  {1086, 3}};
+          ? std::vector<StripCase>{{1, 2},     {2, 3},   {25, 26}, {270, 271}, {271, 271},
+                                   {272, 270}, {540, 2}, {541, 2}, {542, 3}}
+          : std::vector<StripCase>{{1, 2},     {31, 32},  {542, 543}, {543, 543},
+                                   {544, 542}, {1084, 2}, {1085, 2},  {1086, 3}};
   for (const auto& c : cases) {
     const int left = c.left;
     // Held back for the polls of the frames before this paste, the shot
@@ -101,11 +108,12 @@ TEST_P(Viewing, AKeyRestartsAtAFreshMenuAndTheNextMoleculeFitsItsOwnScale) {
   // first one's scale.
   std::ofstream(folder_.path() / "BIG.DAT") << "7 0 0 0 10\r\n7 40 0 0 10\r\n";
   const Image direct = snapshot("2\n30\n", "direct.png");
-  const ProgramRun twice =
-      runHeadless(GetParam().path, folder_.path(), "1\n30\nx2\n30\n", {{"SPHERA_SHOT", "twice.png"}});
+  const ProgramRun twice = runHeadless(GetParam().path, folder_.path(), "1\n30\nx2\n30\n",
+                                       {{"SPHERA_SHOT", "twice.png"}});
   EXPECT_EQ(twice.status, 0);
   std::size_t menus = 0;
-  for (std::size_t at = 0; (at = twice.out.find("CHOOSE A MOLECULE", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = twice.out.find("CHOOSE A MOLECULE", at)) != std::string::npos;
+       ++at) {
     ++menus;
   }
   EXPECT_EQ(menus, 2u);
@@ -118,8 +126,9 @@ TEST_P(Viewing, AMoleculeReachingPastTheEyeIsReportedAndTheMenuReturns) {
   std::ofstream(folder_.path() / "HUGE.DAT") << "7 0 0 0 1\r\n7 0 30000 0 1\r\n";
   const ProgramRun run = runHeadless(GetParam().path, folder_.path(), "2\n0\n \n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Viewing distance is within molecule!    Rerun with a larger viewing distance."),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("Viewing distance is within molecule!    Rerun with a larger viewing distance."),
+      std::string::npos)
       << run.out;
   const auto second = run.out.find("CHOOSE A MOLECULE", run.out.find("Viewing distance"));
   EXPECT_NE(second, std::string::npos) << run.out;

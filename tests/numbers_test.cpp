@@ -13,8 +13,8 @@ TEST(Numbers, RoundsHalfToEven) {
   const struct {
     Real in;
     Whole out;
-  } cases[] = {{0.5L, 0},   {1.5L, 2},    {2.5L, 2},         {-2.5L, -2},       {3.5L, 4},
-               {2.7L, 3},   {-0.4L, 0},   {32767.4L, 32767}, {-32768.0L, -32768}, {-32768.4L, -32768}};
+  } cases[] = {{0.5L, 0}, {1.5L, 2},  {2.5L, 2},         {-2.5L, -2},         {3.5L, 4},
+               {2.7L, 3}, {-0.4L, 0}, {32767.4L, 32767}, {-32768.0L, -32768}, {-32768.4L, -32768}};
   for (const auto& c : cases) EXPECT_EQ(roundWhole(c.in), c.out) << static_cast<double>(c.in);
 }
 
@@ -52,9 +52,7 @@ TEST(Numbers, FloorAndDivision) {
   EXPECT_EQ(wholeFrom(-32768), -32768);
 }
 
-TEST(Numbers, DegreesUseTheProgramsPi) {
-  EXPECT_EQ(store(radians(180.0L)), 3.14159F);
-}
+TEST(Numbers, DegreesUseTheProgramsPi) { EXPECT_EQ(store(radians(180.0L)), 3.14159F); }
 
 }  // namespace
 }  // namespace sphera

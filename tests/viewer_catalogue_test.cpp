@@ -1,9 +1,8 @@
-#include "viewer/catalogue.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
 #include "test_support.h"
+#include "viewer/catalogue.h"
 #include "viewer/profile.h"
 
 namespace sphera {
@@ -16,12 +15,9 @@ TEST(FileName, TheNinthColumnBecomesTheDotAndBlanksGo) {
     const char* entry;
     const char* name;
   } cases[] = {
-      {"BENZENE  DAT", "BENZENE.DAT"},
-      {"AB       DAT", "AB.DAT"},
-      {"CAFFEI~1 DAT", "CAFFEI~1.DAT"},
-      {"ABCDEFGH DAT", "ABCDEFGH.DAT"},
-      {"NOEXT       ", "NOEXT."},
-      {" Directory o", "Directo.yo"},
+      {"BENZENE  DAT", "BENZENE.DAT"},  {"AB       DAT", "AB.DAT"},
+      {"CAFFEI~1 DAT", "CAFFEI~1.DAT"}, {"ABCDEFGH DAT", "ABCDEFGH.DAT"},
+      {"NOEXT       ", "NOEXT."},       {" Directory o", "Directo.yo"},
       {"ABCDEFGHI", "ABCDEFGH."},
   };
   for (const auto& c : cases) EXPECT_EQ(compactFileName(c.entry), c.name) << c.entry;
@@ -35,7 +31,8 @@ TEST(FileName, AnEntryWithoutANinthCharacterIsRefused) {
 
 TEST(Catalogue, KeepsLinesWithCapitalDatAndAtMostTwenty) {
   testing::TempFolder folder;
-  for (int i = 1; i <= 22; ++i) folder.write("m" + std::to_string(100 + i) + ".dat", "1 0 0 0 1\r\n");
+  for (int i = 1; i <= 22; ++i)
+    folder.write("m" + std::to_string(100 + i) + ".dat", "1 0 0 0 1\r\n");
   folder.write("readme.txt", "");
   testing::TestBackend backend;
   Machine machine(backend);

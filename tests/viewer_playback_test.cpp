@@ -1,9 +1,8 @@
-#include "viewer/playback.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
 #include "test_support.h"
+#include "viewer/playback.h"
 #include "viewer/profile.h"
 #include "viewer/sheet.h"
 

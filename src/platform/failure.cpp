@@ -6,16 +6,26 @@ namespace sphera {
 
 std::string_view faultMessage(Fault fault) {
   switch (fault) {
-    case Fault::FileNotFound: return "File not found";
-    case Fault::PathNotFound: return "Path not found";
-    case Fault::BadFileName: return "Bad file name";
-    case Fault::FileAlreadyOpen: return "File already open";
-    case Fault::InputPastEnd: return "Input past end of file";
-    case Fault::Overflow: return "Overflow";
-    case Fault::DivisionByZero: return "Division by zero";
-    case Fault::IllegalFunctionCall: return "Illegal function call";
-    case Fault::OutOfMemory: return "Out of memory";
-    case Fault::Break: return "*Break*";
+    case Fault::FileNotFound:
+      return "File not found";
+    case Fault::PathNotFound:
+      return "Path not found";
+    case Fault::BadFileName:
+      return "Bad file name";
+    case Fault::FileAlreadyOpen:
+      return "File already open";
+    case Fault::InputPastEnd:
+      return "Input past end of file";
+    case Fault::Overflow:
+      return "Overflow";
+    case Fault::DivisionByZero:
+      return "Division by zero";
+    case Fault::IllegalFunctionCall:
+      return "Illegal function call";
+    case Fault::OutOfMemory:
+      return "Out of memory";
+    case Fault::Break:
+      return "*Break*";
   }
   return "Internal error";
 }
@@ -28,9 +38,11 @@ std::string siteAddress(Site site) {
   return text;
 }
 
-Failure::Failure(Fault fault, Site site) : std::runtime_error(std::string(faultMessage(fault))), site_(site) {}
+Failure::Failure(Fault fault, Site site)
+    : std::runtime_error(std::string(faultMessage(fault))), site_(site) {}
 
-Failure::Failure(std::string message, Site site) : std::runtime_error(std::move(message)), site_(site) {}
+Failure::Failure(std::string message, Site site)
+    : std::runtime_error(std::move(message)), site_(site) {}
 
 void fail(Fault fault, Site site) { throw Failure(fault, site); }
 

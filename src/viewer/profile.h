@@ -17,8 +17,8 @@ struct PointF {
 };
 
 enum class ColourRule {
-  FoldOntoThree,     // types 4 to 12 become 1, 2, 3 in turn
-  TypeCode,          // the type code itself, 8 becoming 16
+  FoldOntoThree,  // types 4 to 12 become 1, 2, 3 in turn
+  TypeCode,       // the type code itself, 8 becoming 16
 };
 
 enum class RowEndRule {
