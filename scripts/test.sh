@@ -18,6 +18,8 @@ run_suite() {
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSPHERA_SANITIZE=ON -DSPHERA_BENCHMARKS=OFF
 
+scripts/tidy.sh
+
 # The window backend opens, draws and closes on a real (virtual) display.
 if [[ -x scripts/window-smoke.sh ]]; then
   scripts/window-smoke.sh build/test

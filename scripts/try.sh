@@ -13,7 +13,7 @@ case "$program" in
   *) echo "usage: scripts/try.sh [sphera4|sphera16]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh
+scripts/install-deps.sh --run
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_BENCHMARKS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target "$program" >/dev/null
 

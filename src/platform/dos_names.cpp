@@ -55,7 +55,7 @@ std::string alias(std::string_view name, const std::set<std::string>& taken) {
     tail += std::to_string(n);
     const std::size_t keep =
         std::min(base.size(), kBaseLength - std::min(tail.size(), kBaseLength));
-    const std::string candidate = joined(base.substr(0, keep) + tail, extension);
+    std::string candidate = joined(base.substr(0, keep) + tail, extension);
     if (taken.count(candidate) == 0) return candidate;
   }
 }

@@ -41,8 +41,8 @@ std::string siteAddress(Site site) {
 Failure::Failure(Fault fault, Site site)
     : std::runtime_error(std::string(faultMessage(fault))), site_(site) {}
 
-Failure::Failure(std::string message, Site site)
-    : std::runtime_error(std::move(message)), site_(site) {}
+Failure::Failure(const std::string& message, Site site)
+    : std::runtime_error(message), site_(site) {}
 
 void fail(Fault fault, Site site) { throw Failure(fault, site); }
 

@@ -68,7 +68,7 @@ class Failure : public std::runtime_error {
  public:
   Failure(Fault fault, Site site);
   // A failure whose message is the viewer's own rather than one of the machine's.
-  Failure(std::string message, Site site);
+  Failure(const std::string& message, Site site);
 
   Site site() const { return site_; }
 

@@ -127,11 +127,11 @@ constexpr ShortGlyph parse(std::string_view art) {
   for (int r = 0; r < kShortRows; ++r) {
     std::uint8_t bits = 0;
     for (int c = 0; c < 8; ++c) {
-      const char dot = art[static_cast<std::size_t>(r * 9 + c)];
+      const char dot = art[static_cast<std::size_t>(r) * 9 + static_cast<std::size_t>(c)];
       if (dot != '#' && dot != '.') throw "glyph art holds only '#' and '.'";
       if (dot == '#') bits = static_cast<std::uint8_t>(bits | (0x80U >> c));
     }
-    if (r + 1 < kShortRows && art[static_cast<std::size_t>(r * 9 + 8)] != ' ') {
+    if (r + 1 < kShortRows && art[static_cast<std::size_t>(r) * 9 + 8] != ' ') {
       throw "glyph rows are separated by one blank";
     }
     rows[static_cast<std::size_t>(r)] = bits;

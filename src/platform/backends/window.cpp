@@ -270,8 +270,8 @@ class WindowBackend : public Backend {
                                           : changedArea(shown_, pixels, screen_->width());
     if (changed.empty()) return;
     PixelRect area = scaler_.pictureArea(changed);
-    auto* origin =
-        static_cast<std::uint32_t*>(frame_->pixels) + picture_.y * (frame_->pitch / 4) + picture_.x;
+    auto* origin = static_cast<std::uint32_t*>(frame_->pixels) +
+                   static_cast<std::ptrdiff_t>(picture_.y) * (frame_->pitch / 4) + picture_.x;
     scaler_.render(pixels, colours_, area, origin, frame_->pitch / 4);
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * screen_->width();
