@@ -8,9 +8,11 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
@@ -36,36 +38,49 @@ void printUsage(const char* program) {
       "and watch it turn. The program takes no arguments; the machine it runs on is\n"
       "set through the environment:\n"
       "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
-      "  SPHERA_KEYS     headless: a key script to type (default: standard input)\n"
+      "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
       "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
       "  SPHERA_FPS      window: strip frames a second during the playback (default 30)\n",
       program);
 }
 
-// The script named by SPHERA_KEYS, or standard input when it is not a terminal.
+// Reads and parses a key script; on failure says why and sets `status`.
+std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name,
+                                                        int& status) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return parseKeyScript(text);
+  } catch (const KeyScriptError& error) {
+    std::fprintf(stderr, "Key script %s: %s\n", name.c_str(), error.what());
+    status = 2;
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<KeyScriptStep>> readKeyScript(const std::string& path, int& status) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "Cannot read the key script %s\n", path.c_str());
+    status = 2;
+    return std::nullopt;
+  }
+  return readKeyScript(in, path, status);
+}
+
+// The script named by SPHERA_KEYS, or standard input: typed live when it is
+// a terminal, else read as a script.
 std::unique_ptr<Backend> makeHeadless(HeadlessOptions options, int& status) {
   const std::string keysPath = environment("SPHERA_KEYS");
-  std::string text;
+  std::optional<std::vector<KeyScriptStep>> script;
   if (!keysPath.empty()) {
-    std::ifstream in(keysPath, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "Cannot read the key script %s\n", keysPath.c_str());
-      status = 2;
-      return nullptr;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    script = readKeyScript(keysPath, status);
   } else if (isatty(STDIN_FILENO)) {
     return makeTerminalBackend(STDIN_FILENO, std::move(options));
   } else {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    script = readKeyScript(std::cin, "(standard input)", status);
   }
-  try {
-    return makeScriptedBackend(parseKeyScript(text), std::move(options));
-  } catch (const KeyScriptError& error) {
-    std::fprintf(stderr, "Key script: %s\n", error.what());
-    status = 2;
-    return nullptr;
-  }
+  if (!script) return nullptr;
+  return makeScriptedBackend(std::move(*script), std::move(options));
 }
 
 }  // namespace
@@ -91,7 +106,19 @@ int launch(int argc, char** argv) {
 
   std::unique_ptr<Backend> backend;
 #if SPHERA_HAVE_WINDOW
-  if (display != "headless") backend = makeWindowBackend();
+  if (display != "headless") {
+    // A key script types its keys into the window first (for demonstrations
+    // and tests); the real keyboard carries on after it.
+    const std::string keysPath = environment("SPHERA_KEYS");
+    std::vector<KeyScriptStep> script;
+    if (!keysPath.empty()) {
+      int status = 0;
+      auto parsed = readKeyScript(keysPath, status);
+      if (!parsed) return status;
+      script = std::move(*parsed);
+    }
+    backend = makeWindowBackend(std::move(script));
+  }
   if (!backend && display == "window") {
     std::fprintf(stderr, "No display can be reached for a window.\n");
     return 2;

@@ -1,21 +1,38 @@
-// Placeholder until this unit is built.
+// The scripted headless backend: keys from a key script, no pacing at all,
+// so a run is the same every time.
 #include "platform/backends/headless.h"
 
-#include "platform/failure.h"
+#include <utility>
+
+#include "platform/backends/headless_session.h"
+#include "platform/backends/key_script_player.h"
+#include "platform/keyboard.h"
 
 namespace sphera {
 namespace {
-class NullBackend : public Backend {
+
+class ScriptedBackend : public HeadlessSession {
  public:
-  void attach(const Screen&) override {}
-  void modeChanged(const Screen&) override {}
-  void pumpKeys(Keyboard&, Pump) override { throw ProgramEnd{}; }
-  void textOut(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
-  void finish() override {}
+  ScriptedBackend(std::vector<KeyScriptStep> script, HeadlessOptions options)
+      : HeadlessSession(std::move(options)),
+        player_(std::move(script), [this](const std::string& file) { takeShot(file); }) {}
+
+  void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    const bool countedByWait = player_.play(keyboard, pump);
+    // "About to read" is not the end: the read itself comes back as a wait
+    // if the buffer is empty. A poll a wait counted returns empty-handed.
+    if (pump != Pump::Read && !countedByWait && player_.usedUp() && keyboard.empty()) endSession();
+  }
+
+ private:
+  KeyScriptPlayer player_;
 };
+
 }  // namespace
-std::unique_ptr<Backend> makeScriptedBackend(std::vector<KeyScriptStep>, HeadlessOptions) {
-  return std::make_unique<NullBackend>();
+
+std::unique_ptr<Backend> makeScriptedBackend(std::vector<KeyScriptStep> script,
+                                             HeadlessOptions options) {
+  return std::make_unique<ScriptedBackend>(std::move(script), std::move(options));
 }
-std::unique_ptr<Backend> makeTerminalBackend(int, HeadlessOptions) { return std::make_unique<NullBackend>(); }
+
 }  // namespace sphera

@@ -1,7 +1,137 @@
-// Placeholder until this unit is built.
+// Parsing key scripts into the steps a backend plays out.
 #include "platform/backends/key_script.h"
-#include "platform/failure.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "platform/keyboard.h"
 
 namespace sphera {
-std::vector<KeyScriptStep> parseKeyScript(std::string_view) { return {}; }
+namespace {
+
+// Where a byte stands in the script, for messages: "line 2, column 7".
+class Position {
+ public:
+  explicit Position(std::string_view text) : text_(text) {}
+
+  std::string describe(std::size_t offset) const {
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
+      if (text_[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+  }
+
+ private:
+  std::string_view text_;
+};
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+KeyScriptStep keyStep(std::uint8_t key) {
+  KeyScriptStep step;
+  step.key = key;
+  return step;
+}
+
+// The inside of one braced token, already trimmed; nullopt when malformed.
+std::optional<KeyScriptStep> parseToken(std::string_view inside) {
+  const std::size_t space = inside.find_first_of(" \t");
+  const std::string name = lower(inside.substr(0, space));
+  const std::string_view argument =
+      space == std::string_view::npos ? std::string_view{} : trim(inside.substr(space));
+
+  if (space == std::string_view::npos) {
+    if (name == "enter") return keyStep(keys::kEnter);
+    if (name == "bs") return keyStep(keys::kBackspace);
+    if (name == "esc") return keyStep(keys::kEscape);
+    if (name == "ctrl-c") return keyStep(keys::kCtrlC);
+    return std::nullopt;
+  }
+  if (name == "wait") {
+    long polls = 0;
+    const char* end = argument.data() + argument.size();
+    const auto [stop, error] = std::from_chars(argument.data(), end, polls);
+    if (argument.empty() || error != std::errc{} || stop != end || polls < 0) return std::nullopt;
+    KeyScriptStep step;
+    step.kind = KeyScriptStep::Kind::Wait;
+    step.polls = polls;
+    return step;
+  }
+  if (name == "shot" && !argument.empty()) {
+    KeyScriptStep step;
+    step.kind = KeyScriptStep::Kind::Shot;
+    step.file = std::string(argument);
+    return step;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<KeyScriptStep> parseKeyScript(std::string_view text) {
+  const Position position(text);
+  std::vector<KeyScriptStep> steps;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > 127) {
+      // The old keyboard typed ASCII only; silently dropping the byte would
+      // leave a script that types something other than what it shows.
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      throw KeyScriptError("non-ASCII byte " + std::string(code) + " at " + position.describe(i) +
+                           " (write it as plain ASCII)");
+    }
+    if (c == '\r' || c == '\n') {
+      steps.push_back(keyStep(keys::kEnter));
+      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    if (c != '{') {
+      steps.push_back(keyStep(c));
+      ++i;
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      steps.push_back(keyStep('{'));
+      i += 2;
+      continue;
+    }
+    // A token ends at its brace, on the same line.
+    const std::size_t close = text.find_first_of("}\r\n", i + 1);
+    if (close == std::string_view::npos || text[close] != '}') {
+      const std::size_t end = close == std::string_view::npos ? text.size() : close;
+      throw KeyScriptError("unclosed token \"" + std::string(text.substr(i, end - i)) + "\" at " +
+                           position.describe(i));
+    }
+    const std::string_view token = text.substr(i, close + 1 - i);
+    const std::optional<KeyScriptStep> step = parseToken(trim(text.substr(i + 1, close - i - 1)));
+    if (!step) {
+      throw KeyScriptError("bad token \"" + std::string(token) + "\" at " + position.describe(i) +
+                           " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
+    }
+    steps.push_back(*step);
+    i = close + 1;
+  }
+  return steps;
+}
+
 }  // namespace sphera

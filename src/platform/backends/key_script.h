@@ -18,8 +18,8 @@ struct KeyScriptStep {
   enum class Kind { Key, Wait, Shot };
   Kind kind = Kind::Key;
   std::uint8_t key = 0;
-  long polls = 0;         // Wait
-  std::string file;       // Shot
+  long polls = 0;    // Wait
+  std::string file;  // Shot
 };
 
 // Thrown for a malformed token; the message names it.

@@ -1,8 +1,137 @@
-// Placeholder until this unit is built.
+// Writing the screen as a palette PNG (libpng) and its text rows as plain text.
+//
+// Both go to a temporary file beside the target, renamed into place once
+// complete, so a reader never sees half a snapshot.
 #include "platform/backends/png_writer.h"
-#include "platform/failure.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/screen.h"
 
 namespace sphera {
-bool writeScreenPng(const Screen&, const std::string&) { return false; }
-bool writeScreenText(const Screen&, const std::string&) { return false; }
+namespace {
+
+void report(const std::string& path, const char* what) {
+  std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
+}
+
+std::string temporaryName(const std::string& path) {
+  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
+}
+
+// Everything the encoder needs, prepared before libpng's error jump point
+// so that no object with a destructor lives across it.
+struct PngImage {
+  int width;
+  int height;
+  std::vector<png_color> palette;
+  std::vector<png_bytep> rows;
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  std::fprintf(stderr, "PNG: %s\n", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+bool encode(std::FILE* file, PngImage& image) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  png_write_info(png, info);
+  png_write_image(png, image.rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Writes through `writeBody` to a temporary file, then renames it to `path`.
+template <typename WriteBody>
+bool writeReplacing(const std::string& path, WriteBody writeBody) {
+  const std::string temporary = temporaryName(path);
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    report(path, std::strerror(errno));
+    return false;
+  }
+  const bool written = writeBody(file);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    report(path, "write failed");
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    report(path, std::strerror(errno));
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height ||
+      palette.empty() || palette.size() > 256) {
+    report(path, "no picture to write");
+    return false;
+  }
+  PngImage image{width, height, {}, {}};
+  for (const std::uint32_t rgb : palette) {
+    image.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                             static_cast<png_byte>(rgb)});
+  }
+  // libpng takes non-const row pointers but only reads through them.
+  auto* base = const_cast<png_bytep>(pixels.data());
+  for (int y = 0; y < height; ++y) image.rows.push_back(base + static_cast<std::size_t>(y) * width);
+  return writeReplacing(path, [&](std::FILE* file) { return encode(file, image); });
+}
+
+bool writeScreenPng(const Screen& screen, const std::string& path) {
+  if (screen.mode() == ScreenMode::None) {
+    report(path, "the screen shows nothing yet (no mode set)");
+    return false;
+  }
+  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
+  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
+  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
+  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+}
+
+bool writeScreenText(const Screen& screen, const std::string& path) {
+  if (screen.mode() == ScreenMode::None) {
+    report(path, "the screen shows nothing yet (no mode set)");
+    return false;
+  }
+  std::string text;
+  for (int row = 1; row <= Console::kRows; ++row) {
+    text += screen.textRow(row);
+    text += '\n';
+  }
+  return writeReplacing(path, [&](std::FILE* file) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  });
+}
+
 }  // namespace sphera

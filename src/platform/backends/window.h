@@ -2,12 +2,15 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/backends/key_script.h"
 
 namespace sphera {
 
-// Null when no display can be reached.
-std::unique_ptr<Backend> makeWindowBackend();
+// Null when no display can be reached. The script's keys, if any, are typed
+// first; once it is used up the window carries on with the real keyboard.
+std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script = {});
 
 }  // namespace sphera

@@ -1,0 +1,169 @@
+// The mol2dat program's flow: options, read, check, write.
+#include "mol2dat/converter.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "mol2dat/dat_file.h"
+
+namespace sphera::mol2dat {
+
+const char* const kUsage =
+    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol]\n"
+    "\n"
+    "Converts a molecule in XYZ, PDB or MDL molfile/SD format into a .DAT file\n"
+    "for sphera4 and sphera16: one atom per line, \"type x y z radius\", DOS line\n"
+    "ends. The element gives the type code (the colour) and the van der Waals\n"
+    "radius; coordinates are kept as they are (angstrom).\n"
+    "\n"
+    "  -o OUTPUT      write OUTPUT (default: INPUT's base name in upper case,\n"
+    "                 cut to 8 characters, with .DAT, in the current folder)\n"
+    "  --first N      keep the first N atoms (1 to 200); the viewer holds at\n"
+    "                 most 200, so larger inputs need this\n"
+    "  --format F     read INPUT as xyz, pdb or mol (also sdf) instead of going\n"
+    "                 by its extension (.xyz, .pdb, .ent, .mol, .sdf)\n"
+    "  -h, --help     show this text\n";
+
+namespace {
+
+int parseFirst(const std::string& text) {
+  int n = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || n < 1 ||
+      n > kMaxAtoms)
+    throw UsageError("--first needs a whole number from 1 to " + std::to_string(kMaxAtoms) +
+                     ", not '" + text + "'");
+  return n;
+}
+
+InputFormat parseFormat(const std::string& text) {
+  std::optional<InputFormat> format = formatFromName(text);
+  if (!format) throw UsageError("--format must be xyz, pdb or mol, not '" + text + "'");
+  return *format;
+}
+
+// An upper-case 8.3 name ending in .DAT is what the viewer's menu expects.
+bool isViewerName(const std::string& fileName) {
+  if (fileName.size() < 5 || fileName.size() > 12) return false;
+  if (fileName.substr(fileName.size() - 4) != ".DAT") return false;
+  const std::string base = fileName.substr(0, fileName.size() - 4);
+  for (char c : base)
+    if (!std::isupper(static_cast<unsigned char>(c)) &&
+        !std::isdigit(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+      return false;
+  return true;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(path, std::string("cannot open: ") + std::strerror(errno));
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) fail(path, "cannot read");
+  return text;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const std::string& option) -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+      return args[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg == "-o" || arg == "--output") {
+      options.output = value(arg);
+    } else if (arg.starts_with("--output=")) {
+      options.output = arg.substr(9);
+    } else if (arg == "--first") {
+      options.first = parseFirst(value(arg));
+    } else if (arg.starts_with("--first=")) {
+      options.first = parseFirst(arg.substr(8));
+    } else if (arg == "--format") {
+      options.format = parseFormat(value(arg));
+    } else if (arg.starts_with("--format=")) {
+      options.format = parseFormat(arg.substr(9));
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option '" + arg + "'");
+    } else if (options.input.empty()) {
+      options.input = arg;
+    } else {
+      throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
+    }
+  }
+  if (!options.help && options.input.empty()) throw UsageError("no input file");
+  if (options.output && options.output->empty()) throw UsageError("-o needs a file name");
+  return options;
+}
+
+std::string dosOutputName(std::string_view inputPath) {
+  std::string base = std::filesystem::path(inputPath).stem().string();
+  std::string name;
+  for (char c : base) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) && u < 0x80)
+      name += static_cast<char>(std::toupper(u));
+    else if (c == '_' || c == '-')
+      name += c;
+    if (name.size() == 8) break;
+  }
+  return name.empty() ? std::string() : name + ".DAT";
+}
+
+int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options options;
+  try {
+    options = parseOptions(args);
+  } catch (const UsageError& e) {
+    err << "mol2dat: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  if (options.help) {
+    out << kUsage;
+    return 0;
+  }
+
+  try {
+    std::optional<InputFormat> format =
+        options.format ? options.format : formatFromExtension(options.input);
+    if (!format) fail(options.input, "unknown file type; use --format xyz, pdb or mol");
+    std::string output = options.output ? *options.output : dosOutputName(options.input);
+    if (output.empty())
+      fail(options.input, "no DOS file name can be made from this name; give one with -o");
+
+    std::vector<SourceAtom> atoms =
+        readMolecule(readWholeFile(options.input), options.input, *format);
+    const std::size_t total = atoms.size();
+    if (total == 0) fail(options.input, "no atoms");
+    if (options.first) {
+      if (atoms.size() > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
+    } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
+      fail(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
+                              std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
+    }
+
+    std::vector<DatRecord> records = toRecords(atoms, options.input);
+    writeFileAtomically(output, formatDat(records));
+
+    if (!isViewerName(std::filesystem::path(output).filename().string()))
+      err << "mol2dat: warning: " << output
+          << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
+    out << "mol2dat: wrote " << output << " (";
+    if (atoms.size() < total) out << "first " << atoms.size() << " of ";
+    out << total << " atoms)\n";
+    return 0;
+  } catch (const ConversionError& e) {
+    err << "mol2dat: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace sphera::mol2dat

@@ -1,0 +1,43 @@
+// The mol2dat program: command line, reading, checking and writing, with
+// its streams passed in so that it can run inside tests.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mol2dat/readers.h"
+
+namespace sphera::mol2dat {
+
+extern const char* const kUsage;
+
+struct Options {
+  std::string input;
+  std::optional<std::string> output;
+  std::optional<int> first;
+  std::optional<InputFormat> format;
+  bool help = false;
+};
+
+// A command line that cannot be followed.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program's name.
+Options parseOptions(const std::vector<std::string>& args);
+
+// The default output name for an input: its base name upper-cased, without
+// characters a DOS name cannot hold, cut to 8 characters, plus ".DAT".
+// Empty when nothing usable is left.
+std::string dosOutputName(std::string_view inputPath);
+
+// Runs the program; returns its exit status: 0 done, 1 the input or the
+// output failed, 2 the command line was wrong.
+int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace sphera::mol2dat

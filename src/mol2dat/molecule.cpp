@@ -1,0 +1,14 @@
+// Wording of conversion errors.
+#include "mol2dat/molecule.h"
+
+namespace sphera::mol2dat {
+
+void failAt(const std::string& file, int line, const std::string& what) {
+  throw ConversionError(file + ":" + std::to_string(line) + ": " + what);
+}
+
+void fail(const std::string& file, const std::string& what) {
+  throw ConversionError(file + ": " + what);
+}
+
+}  // namespace sphera::mol2dat

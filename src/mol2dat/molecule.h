@@ -1,0 +1,29 @@
+// What the readers hand on: atoms as the input file names them, each with
+// the line it came from so that later checks can point at it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sphera::mol2dat {
+
+struct SourceAtom {
+  std::string element;  // symbol or atomic number as written
+  double x = 0, y = 0, z = 0;
+  int line = 0;  // 1-based line of the input file
+};
+
+// A problem with the input or the output, already worded for the user:
+// "FILE:LINE: what is wrong" or "FILE: what is wrong".
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raises a ConversionError that points at one line of a file.
+[[noreturn]] void failAt(const std::string& file, int line, const std::string& what);
+// Raises a ConversionError about a file as a whole.
+[[noreturn]] void fail(const std::string& file, const std::string& what);
+
+}  // namespace sphera::mol2dat

@@ -1,0 +1,36 @@
+// What every headless backend shares: printed text to a stream, snapshots
+// on request, and the end-of-session snapshot written exactly once.
+#pragma once
+
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/backends/headless.h"
+
+namespace sphera {
+
+class HeadlessSession : public Backend {
+ public:
+  explicit HeadlessSession(HeadlessOptions options) : options_(std::move(options)) {}
+
+  void attach(const Screen& screen) override { screen_ = &screen; }
+  void modeChanged(const Screen&) override {}
+  void textOut(std::string_view text) override;
+  void finish() override;
+
+ protected:
+  // The screen as PNG at `file` and its text rows at `file` + ".txt".
+  void takeShot(const std::string& file) const;
+  // Writes the end-of-session snapshot, if one was asked for, and throws
+  // `ProgramEnd`. Later pumps end again without writing.
+  [[noreturn]] void endSession();
+
+ private:
+  void writeFinalShot();
+
+  HeadlessOptions options_;
+  const Screen* screen_ = nullptr;
+  bool finalShotWritten_ = false;
+};
+
+}  // namespace sphera

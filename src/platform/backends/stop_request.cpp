@@ -1,0 +1,31 @@
+// The stop flag behind SIGTERM and SIGINT.
+#include "platform/backends/stop_request.h"
+
+#include <csignal>
+
+namespace sphera {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+extern "C" void onStopSignal(int) { stopFlag = 1; }
+
+void watch(int signal) {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking poll() returns at once and sees the flag.
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void watchStopSignals(bool interrupt) {
+  watch(SIGTERM);
+  if (interrupt) watch(SIGINT);
+}
+
+bool stopRequested() { return stopFlag != 0; }
+
+}  // namespace sphera

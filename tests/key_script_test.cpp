@@ -1,0 +1,91 @@
+// Key scripts: what each script types, and how malformed ones are refused.
+#include "platform/backends/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sphera {
+namespace {
+
+// One step written compactly: a key as its code, "w5" a wait, "s:FILE" a shot.
+std::string describe(const std::vector<KeyScriptStep>& steps) {
+  std::string out;
+  for (const KeyScriptStep& step : steps) {
+    if (!out.empty()) out += ' ';
+    switch (step.kind) {
+      case KeyScriptStep::Kind::Key:
+        out += std::to_string(step.key);
+        break;
+      case KeyScriptStep::Kind::Wait:
+        out += "w" + std::to_string(step.polls);
+        break;
+      case KeyScriptStep::Kind::Shot:
+        out += "s:" + step.file;
+        break;
+    }
+  }
+  return out;
+}
+
+struct GoodCase {
+  const char* script;
+  const char* steps;
+};
+
+TEST(KeyScript, TypesCharactersAndTokensInOrder) {
+  const GoodCase cases[] = {
+      {"", ""},
+      {"1a", "49 97"},
+      {"1\n", "49 13"},
+      {"1\r\n2\r", "49 13 50 13"},
+      {"\n\n", "13 13"},
+      {"{enter}{bs}{esc}{ctrl-c}", "13 8 27 3"},
+      {"{ENTER}{ Bs }", "13 8"},
+      {"{{}", "123 125"},
+      {"}", "125"},
+      {"{wait 0}{wait 12}", "w0 w12"},
+      {"{wait   7 }x", "w7 120"},
+      {"{shot a.png}", "s:a.png"},
+      {"{shot  my shot.png }1", "s:my shot.png 49"},
+  };
+  for (const GoodCase& c : cases) {
+    EXPECT_EQ(describe(parseKeyScript(c.script)), c.steps) << "script: " << c.script;
+  }
+}
+
+struct BadCase {
+  const char* script;
+  const char* mentions;  // the token and where it stands
+};
+
+TEST(KeyScript, RefusesMalformedTokensNamingThemAndTheirPlace) {
+  const BadCase cases[] = {
+      {"{tab}", "\"{tab}\" at line 1, column 1"},
+      {"ab\ncd{enter", "\"{enter\" at line 2, column 3"},
+      {"{wait", "\"{wait\" at line 1, column 1"},
+      {"{esc\n}", "\"{esc\" at line 1, column 1"},
+      {"{wait}", "\"{wait}\""},
+      {"{wait -1}", "\"{wait -1}\""},
+      {"{wait 2x}", "\"{wait 2x}\""},
+      {"{wait 1.5}", "\"{wait 1.5}\""},
+      {"{wait 99999999999999999999999}", "{wait 99999999999999999999999}"},
+      {"{shot}", "\"{shot}\""},
+      {"{shot   }", "\"{shot   }\""},
+      {"{}", "\"{}\""},
+      {"x\xC3\xA9", "0xC3 at line 1, column 2"},
+  };
+  for (const BadCase& c : cases) {
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << "accepted: " << c.script;
+    } catch (const KeyScriptError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos)
+          << "script: " << c.script << "\nmessage: " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sphera
