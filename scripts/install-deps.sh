@@ -11,7 +11,7 @@ packages=(
   xvfb xauth                 # a display for the window test in CI
 )
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then
-  packages+=(clang libclang-rt-14-dev)  # libFuzzer and its sanitizers
+  packages+=(clang-14 libclang-rt-14-dev)  # libFuzzer and its sanitizers
 fi
 
 missing=()
