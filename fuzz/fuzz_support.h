@@ -33,10 +33,10 @@ inline void check(bool holds, const char* rule) {
 inline constexpr std::string_view kTooManyAtoms = "Molecule has more than 200 atoms";
 
 inline bool isMachineMessage(std::string_view message) {
-  for (Fault fault : {Fault::FileNotFound, Fault::PathNotFound, Fault::BadFileName,
-                      Fault::FileAlreadyOpen, Fault::InputPastEnd, Fault::Overflow,
-                      Fault::DivisionByZero, Fault::IllegalFunctionCall, Fault::OutOfMemory,
-                      Fault::Break}) {
+  for (Fault fault :
+       {Fault::FileNotFound, Fault::PathNotFound, Fault::BadFileName, Fault::FileAlreadyOpen,
+        Fault::InputPastEnd, Fault::Overflow, Fault::DivisionByZero, Fault::IllegalFunctionCall,
+        Fault::OutOfMemory, Fault::Break}) {
     if (message == faultMessage(fault)) return true;
   }
   return false;

@@ -1,9 +1,9 @@
 // Key scripts of arbitrary bytes.
 //
 // A script either parses or is refused with a `KeyScriptError` that says
-// where; a byte beyond ASCII is refused except in a snapshot's file name. What parses types only ASCII keys
-// (a line end being Enter), and the steps written back as a script parse to
-// the same steps.
+// where; a byte beyond ASCII is refused except in a snapshot's file name. What parses types only
+// ASCII keys (a line end being Enter), and the steps written back as a script parse to the same
+// steps.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto theta = static_cast<float>(static_cast<std::int16_t>(data[0] | (data[1] << 8)));
   const int frames[2] = {data[2] % profile.frameCount + 1, (data[2] >> 4) % profile.frameCount + 1};
   const ScratchFolder::Visit inScratch;
-  ScratchFolder::get().write(
-      kName, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  ScratchFolder::get().write(kName,
+                             std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
 
   testing::TestBackend backend;
   Machine machine(backend);

@@ -2,10 +2,9 @@
 // files. Each ends in its one failure report or behaves as a normal session,
 // exits with status 0, and leaves every file of the folder but TEMP.DIR as
 // it was.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,9 +88,9 @@ Snapshot snapshot(const fs::path& folder) {
     struct stat status {};
     lstat(entry.path().c_str(), &status);
     const long changed = status.st_mtim.tv_sec * 1'000'000'000L + status.st_mtim.tv_nsec;
-    entries[entry.path().filename().string()] = {
-        entry.symlink_status().type(), entry.is_regular_file() ? entry.file_size() : 0, changed,
-        static_cast<unsigned>(status.st_mode)};
+    entries[entry.path().filename().string()] = {entry.symlink_status().type(),
+                                                 entry.is_regular_file() ? entry.file_size() : 0,
+                                                 changed, static_cast<unsigned>(status.st_mode)};
   }
   return entries;
 }
