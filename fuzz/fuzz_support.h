@@ -74,9 +74,15 @@ class ScratchFolder {
 
  private:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sphera-fuzz-XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-    path_ = pattern;
+    // A listing names its folder in its header, and a name holding "DAT"
+    // would make that line a menu entry.
+    do {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "sphera-fuzz-XXXXXX").string();
+      check(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
+      if (!path_.empty()) std::filesystem::remove(path_);
+      path_ = pattern;
+    } while (path_.string().find("DAT") != std::string::npos);
     startingFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     check(startingFolder >= 0, "the starting folder can be opened");
   }

@@ -22,6 +22,7 @@ harnesses=(
   "line_editor line_editor 4096"
   "catalogue catalogue 16384"
   "key_script key_script 4096"
+  "listing listing 4096"
   "molecule4 molecule 16384"
   "molecule16 molecule 16384"
 )
