@@ -21,7 +21,7 @@ if [[ "${1:-}" != --run ]]; then
   )
 fi
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then
-  packages+=(clang libclang-rt-14-dev)  # libFuzzer and its sanitizers
+  packages+=(clang-14 libclang-rt-14-dev)  # libFuzzer and its sanitizers
 fi
 
 missing=()

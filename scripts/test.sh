@@ -24,3 +24,10 @@ scripts/tidy.sh
 if [[ -x scripts/window-smoke.sh ]]; then
   scripts/window-smoke.sh build/test
 fi
+
+# In CI, or when asked for, every fuzz harness runs half a minute on its
+# corpus (all at once; fuzz/run.sh runs them longer).
+if [[ "${CI:-}" == true || "${SPHERA_FUZZ:-}" == 1 ]]; then
+  SPHERA_FUZZ=1 scripts/install-deps.sh
+  fuzz/run.sh 30
+fi

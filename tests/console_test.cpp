@@ -59,6 +59,18 @@ TEST_F(ConsoleTest, RowTwentyFiveStaysOutsideTheScrollingArea) {
   EXPECT_EQ(row(25), "BENZENE.DAT");
 }
 
+TEST_F(ConsoleTest, PlainTextGoesOnOnANewLineAfterAClearedScreen) {
+  // The file name on row 25 once ran straight into the message that followed
+  // the cleared screen.
+  console().moveCursor(25, 1);
+  console().print("LONG.DAT");
+  console().clearScreen();
+  console().printLine("Viewing distance");
+  console().clearScreen();
+  console().print("menu");
+  EXPECT_EQ(backend_.printed(), "LONG.DAT\nViewing distance\nmenu");
+}
+
 TEST_F(ConsoleTest, CursorOutsideTheGridIsRefused) {
   for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 41}}) {
     EXPECT_THROW(console().moveCursor(r, c), Failure) << r << "," << c;

@@ -87,5 +87,24 @@ TEST(KeyScript, RefusesMalformedTokensNamingThemAndTheirPlace) {
   }
 }
 
+TEST(KeyScript, ShowsControlAndNonAsciiBytesOfABadTokenAsCodes) {
+  // A NUL once cut the message short, and an Esc went raw to the terminal.
+  const struct {
+    std::string_view script;
+    const char* message;
+  } cases[] = {
+      {std::string_view("{W\0L\xEB}", 6), "bad token \"{W\\x00L\\xEB}\" at line 1, column 1"},
+      {"{\x1B[2J", "unclosed token \"{\\x1B[2J\" at line 1, column 1"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << "accepted";
+    } catch (const KeyScriptError& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, std::string_view(c.message).size()), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sphera

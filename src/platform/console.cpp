@@ -14,6 +14,12 @@ Console::Console(Screen& screen, Keyboard& keyboard, Backend& backend)
     : screen_(screen), keyboard_(keyboard), backend_(backend) {}
 
 void Console::clearScreen() {
+  // As after a jump of the cursor, the plain-text copy goes on on a line of
+  // its own.
+  if (!outputAtLineStart_) {
+    backend_.textOut("\n");
+    outputAtLineStart_ = true;
+  }
   screen_.clear();
   row_ = 1;
   column_ = 1;

@@ -12,6 +12,11 @@ void makeCatalogue(Machine& machine, MoleculeCatalogue& catalogue) {
   runCommand("DIR *.dat > TEMP.DIR");
   TextFile& file = machine.file();
   file.open("TEMP.DIR");
+  readCatalogue(file, catalogue);
+  file.close();
+}
+
+void readCatalogue(TextFile& file, MoleculeCatalogue& catalogue) {
   // The first line is read before the end is tested, so an empty listing
   // ends with "Input past end of file".
   do {
@@ -23,7 +28,6 @@ void makeCatalogue(Machine& machine, MoleculeCatalogue& catalogue) {
     catalogue.count = wholeFrom(catalogue.count + 1L);
     catalogue.entries[catalogue.count] = line.substr(0, 12);
   } while (!file.atEnd());
-  file.close();
 }
 
 std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue) {

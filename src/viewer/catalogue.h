@@ -8,9 +8,14 @@
 namespace sphera {
 
 class Machine;
+class TextFile;
 
 // Runs "DIR *.dat > TEMP.DIR" and keeps every listing line containing "DAT".
 void makeCatalogue(Machine& machine, MoleculeCatalogue& catalogue);
+
+// Reads an open listing to its end into the catalogue, keeping the first 20
+// lines that contain "DAT".
+void readCatalogue(TextFile& file, MoleculeCatalogue& catalogue);
 
 // Shows the menu until a valid answer and returns the compact file name.
 // In a program whose empty answer ends it, that answer throws `ProgramEnd`.

@@ -45,6 +45,24 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// A token as a message shows it: control and non-ASCII bytes written as
+// \xNN, so that a message is never cut short at a NUL nor sends raw
+// control codes to the terminal it is printed on.
+std::string shown(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      out += c;
+      continue;
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02X", byte);
+    out += code;
+  }
+  return out;
+}
+
 KeyScriptStep keyStep(std::uint8_t key) {
   KeyScriptStep step;
   step.key = key;
@@ -119,13 +137,13 @@ std::vector<KeyScriptStep> parseKeyScript(std::string_view text) {
     const std::size_t close = text.find_first_of("}\r\n", i + 1);
     if (close == std::string_view::npos || text[close] != '}') {
       const std::size_t end = close == std::string_view::npos ? text.size() : close;
-      throw KeyScriptError("unclosed token \"" + std::string(text.substr(i, end - i)) + "\" at " +
+      throw KeyScriptError("unclosed token \"" + shown(text.substr(i, end - i)) + "\" at " +
                            position.describe(i));
     }
     const std::string_view token = text.substr(i, close + 1 - i);
     const std::optional<KeyScriptStep> step = parseToken(trim(text.substr(i + 1, close - i - 1)));
     if (!step) {
-      throw KeyScriptError("bad token \"" + std::string(token) + "\" at " + position.describe(i) +
+      throw KeyScriptError("bad token \"" + shown(token) + "\" at " + position.describe(i) +
                            " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
     }
     steps.push_back(*step);
