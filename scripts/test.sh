@@ -18,6 +18,19 @@ run_suite() {
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSPHERA_SANITIZE=ON -DSPHERA_BENCHMARKS=OFF
 
+# Root may read anything, so the tests of unreadable files and read-only
+# folders skip themselves; run them once more as an ordinary user.
+if [[ $(id -u) -eq 0 ]]; then
+  permission_tests='*ReadOnlyFolder*:*MayNotBeRead*:*Unreadable*'
+  if runuser -u nobody -- test -x build/test/tests/e2e_tests 2>/dev/null; then
+    for suite in unit_tests e2e_tests; do
+      runuser -u nobody -- "build/test/tests/$suite" --gtest_filter="$permission_tests" --gtest_brief=1
+    done
+  else
+    echo "permission tests: the build cannot be read by an ordinary user here; not run again"
+  fi
+fi
+
 scripts/tidy.sh
 
 # The window backend opens, draws and closes on a real (virtual) display.
