@@ -12,7 +12,23 @@ run_suite() {
   shift
   cmake -S . -B "$dir" -DSPHERA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+}
+
+# "100% tests passed, 0 tests failed out of 212" from each suite, summed.
+summary() {
+  local passed=0 failed=0 skipped=0 total
+  for log in build/test/ctest.log build/sanitize/ctest.log; do
+    total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
+    local failing
+    failing=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log")
+    local skipping
+    skipping=$(grep -cE '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log" || true)
+    passed=$((passed + total - failing - skipping))
+    failed=$((failed + failing))
+    skipped=$((skipped + skipping))
+  done
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
 }
 
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -44,3 +60,5 @@ if [[ "${CI:-}" == true || "${SPHERA_FUZZ:-}" == 1 ]]; then
   SPHERA_FUZZ=1 scripts/install-deps.sh
   fuzz/run.sh 30
 fi
+
+summary
