@@ -111,7 +111,7 @@ const BadInput kBadInputs[] = {
      "", "", "20)T        DAT\n\n\nCHOOSE A MOLECULE ( 1 - 20 ) :"},
     {"ListingLineTooShortForAName", kSphera4,
      [](const Places& at) { return listingWriter(at, "AB DAT\r\n"); }, "1\n",
-     "Illegal function call in module SPHERA4  at address 6000:0010"},
+     "Illegal function call in module SPHERA4  at address 6000:0030"},
     {"CommandInterpreterMissing", kSphera4,
      [](const Places& at) { return (at.tools / "no-such-program").string(); }, "",
      "Illegal function call in module SPHERA4  at address 5000:0010"},

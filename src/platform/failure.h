@@ -44,19 +44,18 @@ enum class Site : std::uint32_t {
   BoxOutline = 0x2000'0080,
 
   LineInput = 0x3000'0010,
-  NumberInput = 0x3000'0020,
 
   OpenFile = 0x4000'0010,
   ReadLine = 0x4000'0020,
   ReadNumber = 0x4000'0030,
-  FileBuffer = 0x4000'0040,
 
   RunCommand = 0x5000'0010,
   DirCommand = 0x5000'0020,
   WriteListing = 0x5000'0030,
 
-  Viewer = 0x6000'0010,
+  Program = 0x6000'0010,  // the program itself: out of memory
   MoleculeCapacity = 0x6000'0020,
+  FileName = 0x6000'0030,
 };
 
 std::string_view faultMessage(Fault fault);

@@ -69,7 +69,7 @@ int runProgram(std::string_view moduleName, Machine& machine, Program&& program)
     reportFailure(machine, moduleName, failure.what(), siteAddress(failure.site()));
   } catch (const std::bad_alloc&) {
     reportFailure(machine, moduleName, std::string(faultMessage(Fault::OutOfMemory)),
-                  siteAddress(Site::Viewer));
+                  siteAddress(Site::Program));
   }
   machine.end();
   return 0;

@@ -57,7 +57,7 @@ std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue)
 std::string compactFileName(const std::string& entry) {
   // The listing puts a blank between name and extension in column 9; that
   // column becomes the dot. A shorter entry has no column 9 to replace.
-  if (entry.size() < 9) fail(Fault::IllegalFunctionCall, Site::Viewer);
+  if (entry.size() < 9) fail(Fault::IllegalFunctionCall, Site::FileName);
   std::string named = entry;
   named[8] = '.';
   std::string compact;
