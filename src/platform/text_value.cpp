@@ -20,15 +20,15 @@ namespace {
 
 // Powers of ten this far out give 0 or "Overflow" whatever the digits are;
 // clamping keeps the arithmetic in range however many digits are typed.
-constexpr long kShiftLimit = 1'000'000'000'000L;
-constexpr long kWrittenExponentLimit = 100'000L;
+constexpr std::int64_t kShiftLimit = 1'000'000'000'000;
+constexpr std::int64_t kWrittenExponentLimit = 100'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 // Blanks, tabs and line feeds inside a number are passed over.
 bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-long clampShift(long value) {
+std::int64_t clampShift(std::int64_t value) {
   if (value > kShiftLimit) return kShiftLimit;
   if (value < -kShiftLimit) return -kShiftLimit;
   return value;
@@ -115,20 +115,20 @@ bool NumberScanner::feed(char c) {
 
 float NumberScanner::value() const {
   if (keptDigits_ == 0) return 0.0F;
-  long power = decimalShift_ + (exponentNegative_ ? -exponent_ : exponent_);
+  std::int64_t power = decimalShift_ + (exponentNegative_ ? -exponent_ : exponent_);
   if (power > kWrittenExponentLimit) power = kWrittenExponentLimit;
   if (power < -kWrittenExponentLimit) power = -kWrittenExponentLimit;
   // Few digits and a small power, as in every molecule file: the digits and
   // the power of ten are both exact in extended precision, so one multiply or
   // divide rounds just once, to the very value the library's conversion
   // gives, without the round trip through text.
-  constexpr int kExactDigits = 19;  // below 2^64
-  constexpr long kExactPower = 27;  // 5^27 is below 2^64
+  constexpr int kExactDigits = 19;          // below 2^64
+  constexpr std::int64_t kExactPower = 27;  // 5^27 is below 2^64
   if (keptDigits_ <= kExactDigits && power >= -kExactPower && power <= kExactPower) {
     std::uint64_t digits = 0;
     for (int i = 0; i < keptDigits_; ++i) digits = digits * 10 + (digits_[i] - '0');
     Real scale = 1;
-    for (long i = 0; i < (power < 0 ? -power : power); ++i) scale *= 10;
+    for (std::int64_t i = 0; i < (power < 0 ? -power : power); ++i) scale *= 10;
     const Real magnitude = power < 0 ? Real(digits) / scale : Real(digits) * scale;
     const Real result = negative_ ? -magnitude : magnitude;
     if (std::isinf(static_cast<float>(result))) fail(Fault::Overflow, Site::TextValue);
@@ -136,7 +136,8 @@ float NumberScanner::value() const {
   }
   // Digits and exponent only: no decimal point, so the locale cannot matter.
   char written[kKeptDigits + 16];
-  std::snprintf(written, sizeof written, "%.*se%ld", keptDigits_, digits_, power);
+  std::snprintf(written, sizeof written, "%.*se%lld", keptDigits_, digits_,
+                static_cast<long long>(power));
   const Real magnitude = std::strtold(written, nullptr);
   const Real result = negative_ ? -magnitude : magnitude;
   if (std::isinf(static_cast<float>(result))) fail(Fault::Overflow, Site::TextValue);

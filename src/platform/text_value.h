@@ -35,8 +35,8 @@ class NumberScanner {
   static constexpr int kKeptDigits = 24;
   char digits_[kKeptDigits] = {};
   int keptDigits_ = 0;
-  long decimalShift_ = 0;  // power of ten applied to the kept digits
-  long exponent_ = 0;      // clamped: only its size matters beyond a point
+  std::int64_t decimalShift_ = 0;  // power of ten applied to the kept digits
+  std::int64_t exponent_ = 0;      // clamped: only its size matters beyond a point
 };
 
 }  // namespace sphera

@@ -1,0 +1,65 @@
+#include "apps/web.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mol2dat/converter.h"
+#include "platform/backends/key_script.h"
+#include "platform/backends/web.h"
+#include "platform/machine.h"
+#include "viewer/driver.h"
+#include "viewer/profile.h"
+
+namespace sphera {
+
+// The page puts the sample molecules and the person's own in this folder
+// before the program starts.
+constexpr const char* kMoleculeFolder = "/molecules";
+
+int launchWeb() {
+  std::vector<KeyScriptStep> script;
+  try {
+    script = parseKeyScript(webKeyScript());
+  } catch (const KeyScriptError& error) {
+    tellPage("keys-error", error.what());
+    return 2;
+  }
+  if (chdir(kMoleculeFolder) != 0) {
+    tellPage("error", "The molecule folder is missing.");
+    return 2;
+  }
+  const std::unique_ptr<Backend> backend = makeWebBackend(std::move(script), webOptions());
+  int status = 0;
+  {
+    Machine machine(*backend);
+    status = runProgram(activeProfile().moduleName, machine, runViewer);
+  }
+  tellPage("ended", std::to_string(status));
+  return status;
+}
+
+}  // namespace sphera
+
+// Converts a molecule file the page has put in the file system into a .DAT
+// in the molecule folder, through the converter's own command line, so its
+// checks and messages are the ones mol2dat gives. Returns "+NAME.DAT" on
+// success, else "-" and the converter's message.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_convert(const char* input) {
+  static std::string result;
+  const std::string output = sphera::mol2dat::dosOutputName(input);
+  if (output.empty()) {
+    result = "-No usable file name is left from " + std::string(input);
+    return result.c_str();
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string target = std::string(sphera::kMoleculeFolder) + "/" + output;
+  const int status = sphera::mol2dat::runMol2dat({input, "-o", target}, out, err);
+  result = status == 0 ? "+" + output : "-" + err.str();
+  return result.c_str();
+}

@@ -1,0 +1,126 @@
+# The web edition, built with emcmake (scripts/web.sh does it all):
+#   - the page's programs, sphera4.js/.wasm and sphera16.js/.wasm, with the
+#     page files and the sample molecules, in SPHERA_WEB_SITE;
+#   - the same two programs headless for node (sphera4-node.js, ...), and the
+#     viewer's unit tests for node, so the pictures can be checked against
+#     the native build's.
+# No libpng and no SDL here: the page draws on a canvas, and the node build
+# writes its snapshots with an encoder of its own.
+
+set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static web folder is assembled")
+
+# The machine's failures are C++ exceptions; the toolchain only throws them
+# unless catching is asked for.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
+add_library(sphera_platform STATIC ${platform_sources})
+target_include_directories(sphera_platform PUBLIC src)
+
+file(GLOB backend_sources CONFIGURE_DEPENDS src/platform/backends/*.cpp)
+list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_writer|web)\\.cpp$")
+add_library(sphera_backends STATIC ${backend_sources})
+target_link_libraries(sphera_backends PUBLIC sphera_platform)
+
+file(GLOB viewer_sources CONFIGURE_DEPENDS src/viewer/*.cpp)
+add_library(sphera_viewer STATIC ${viewer_sources})
+target_link_libraries(sphera_viewer PUBLIC sphera_platform)
+
+add_subdirectory(src/mol2dat)
+
+# Headless under node: the real programs with the host's files and
+# environment, exactly as the native headless ones run.
+set(node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_environment.js")
+add_library(sphera_launch STATIC apps/launch.cpp)
+target_include_directories(sphera_launch PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(sphera_launch PRIVATE SPHERA_VERSION="${PROJECT_VERSION}")
+target_link_libraries(sphera_launch PUBLIC sphera_viewer sphera_backends)
+foreach(colours 4 16)
+  add_executable(sphera${colours}-node apps/sphera${colours}.cpp)
+  target_link_libraries(sphera${colours}-node PRIVATE sphera_launch)
+  target_link_options(sphera${colours}-node PRIVATE ${node_link_options})
+  set_target_properties(sphera${colours}-node PROPERTIES SUFFIX ".js")
+endforeach()
+
+# The page's programs. Only the key wait and the frame sleep give control
+# back to the page, so only what can lead to them is instrumented for that.
+set(web_link_options
+    -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1 -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=['sphera_web_sleep']"
+    "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
+    -sINCOMING_MODULE_JS_API=['arguments','preRun','print','printErr','locateFile','spheraPage','onExit','noExitRuntime']
+    -sEXIT_RUNTIME=1)
+add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)
+target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(sphera_web PUBLIC sphera_viewer sphera_backends mol2dat_core)
+foreach(colours 4 16)
+  add_executable(sphera${colours}-web apps/web${colours}.cpp)
+  target_link_libraries(sphera${colours}-web PRIVATE sphera_web)
+  target_link_options(sphera${colours}-web PRIVATE ${web_link_options} -sEXPORT_NAME=Sphera${colours})
+  set_target_properties(sphera${colours}-web PROPERTIES SUFFIX ".js" OUTPUT_NAME sphera${colours}
+                        RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE})
+endforeach()
+
+# The static folder: the page, its script and style, and the samples with a
+# list of their names for the page to fetch.
+file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.css
+     ${PROJECT_SOURCE_DIR}/web/page*.js)
+file(GLOB sample_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*.DAT)
+set(sample_names "")
+foreach(sample ${sample_files})
+  get_filename_component(name ${sample} NAME)
+  string(APPEND sample_names "${name}\n")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/samples.txt "${sample_names}")
+add_custom_target(web_site ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SPHERA_WEB_SITE}/samples
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${SPHERA_WEB_SITE}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sample_files} ${SPHERA_WEB_SITE}/samples/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/samples.txt
+          ${SPHERA_WEB_SITE}/samples/index.txt
+  DEPENDS ${page_files} ${sample_files}
+  COMMENT "Assembling the web folder in ${SPHERA_WEB_SITE}")
+
+# The viewer's unit tests under node, once per display profile, with
+# GoogleTest built from the source Debian ships.
+if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  enable_testing()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB viewer_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/viewer_*_test.cpp)
+  foreach(colours 4 16)
+    add_executable(viewer_tests${colours} ${viewer_test_sources} tests/test_support.cpp
+                   tests/profile_for_tests.cpp)
+    target_compile_definitions(viewer_tests${colours} PRIVATE SPHERA_TEST_COLOURS=${colours}
+                               SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(viewer_tests${colours} PRIVATE sphera_viewer sphera_backends gtest_main)
+    target_link_options(viewer_tests${colours} PRIVATE ${node_link_options})
+    set_target_properties(viewer_tests${colours} PROPERTIES SUFFIX ".js")
+    add_test(NAME node.viewer_tests${colours}
+             COMMAND node $<TARGET_FILE:viewer_tests${colours}> --gtest_brief=1)
+  endforeach()
+  # The platform units that need neither libpng nor other processes (the
+  # screen's own tests need a newer clang than this toolchain's).
+  set(node_unit_tests numbers text_value screen_fill font console keyboard_script
+      key_script dos_names dir_listing command text_file scaler)
+  set(unit_sources "")
+  foreach(unit ${node_unit_tests})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${unit}_test.cpp)
+      list(APPEND unit_sources ${PROJECT_SOURCE_DIR}/tests/${unit}_test.cpp)
+    endif()
+  endforeach()
+  add_executable(unit_tests ${unit_sources} tests/test_support.cpp)
+  target_compile_definitions(unit_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(unit_tests PRIVATE sphera_backends gtest_main)
+  target_link_options(unit_tests PRIVATE ${node_link_options})
+  set_target_properties(unit_tests PROPERTIES SUFFIX ".js")
+  # The web has no other programs to start, and node's file layer cannot
+  # make the named pipe one case needs.
+  add_test(NAME node.unit_tests
+           COMMAND node $<TARGET_FILE:unit_tests> --gtest_brief=1
+                   --gtest_filter=-CommandTest.ComspecProgram*:TextFileTest.RefusesWhatIsNotAFileOfThisFolder)
+endif()

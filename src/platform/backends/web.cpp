@@ -1,0 +1,263 @@
+// The web backend: the program runs in the page's own thread, so every wait
+// (for a key, for the next strip frame) gives control back to the page and
+// resumes from a timer or a key press; nothing spins.
+//
+// The picture is drawn by the same sharp scaler as the window's, into a
+// buffer the page puts on its canvas, which has the 4:3 shape and the size
+// the page gives it. Only the part that changed since the last present is
+// redrawn and handed over.
+//
+// Pacing is the window's: the first poll after a strip paste presents the
+// frame and sleeps until that frame's time is up (the page's fps setting),
+// a key ending the sleep early. Other polls return at once.
+#include "platform/backends/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backends/key_script_player.h"
+#include "platform/backends/scaler.h"
+#include "platform/failure.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+// The page's side of each call is in the page script (Module.spheraPage).
+// clang-format off
+EM_JS(int, sphera_web_take_key, (), { return Module.spheraPage.takeKey(); });
+EM_JS(int, sphera_web_stopped, (), { return Module.spheraPage.stopped ? 1 : 0; });
+EM_JS(int, sphera_web_fps, (), { return Module.spheraPage.fps(); });
+EM_JS(int, sphera_web_picture_width, (), { return Module.spheraPage.pictureWidth(); });
+EM_JS(int, sphera_web_picture_height, (), { return Module.spheraPage.pictureHeight(); });
+EM_JS(void, sphera_web_sleep, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) { Module.spheraPage.sleep(ms, wakeUp); });
+});
+EM_JS(void, sphera_web_show_mode, (const void* pixels, int width, int height, const void* palette,
+                                   int colours), {
+  Module.spheraPage.setScreen(pixels, width, height, palette, colours);
+});
+EM_JS(void, sphera_web_blit, (const void* picture, int width, int height, int x, int y, int w,
+                              int h), {
+  Module.spheraPage.blit(picture, width, height, x, y, w, h);
+});
+EM_JS(void, sphera_web_event, (const char* name, const char* detail), {
+  Module.spheraPage.event(UTF8ToString(name), UTF8ToString(detail));
+});
+EM_JS(char*, sphera_web_setting, (const char* name), {
+  var value = String(Module.spheraPage.setting(UTF8ToString(name)) || "");
+  var size = lengthBytesUTF8(value) + 1;
+  var text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+// clang-format on
+
+namespace sphera {
+namespace {
+
+// Progress while drawing, and a screen changed by anything but the strip,
+// is handed to the page at most this often.
+constexpr double kPresentInterval_ms = 16;
+constexpr int kDefaultFramesPerSecond = 30;
+
+std::string setting(const char* name) {
+  char* text = sphera_web_setting(name);
+  std::string value = text;
+  std::free(text);
+  return value;
+}
+
+class WebBackend : public Backend {
+ public:
+  WebBackend(std::vector<KeyScriptStep> script, WebOptions options)
+      : player_(std::move(script), [](const std::string& file) { tellPage("save", file); }),
+        options_(options) {}
+
+  void attach(const Screen& screen) override { screen_ = &screen; }
+
+  void modeChanged(const Screen& screen) override {
+    screen_ = &screen;
+    if (screen.mode() == ScreenMode::None) return;
+    const std::span<const std::uint32_t> palette = paletteOf(screen.mode());
+    palette_.assign(palette.begin(), palette.end());
+    // Canvas pixels are R, G, B, A in memory: 0xAABBGGRR read as one word.
+    colours_.fill(0);
+    for (std::size_t i = 0; i < palette.size() && i < colours_.size(); ++i) {
+      const std::uint32_t rgb = palette[i];
+      colours_[i] = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    sphera_web_show_mode(screen.pixels().data(), screen.width(), screen.height(), palette_.data(),
+                         static_cast<int>(palette_.size()));
+    shown_.assign(screen.pixels().size(), 0);
+    fullRedraw_ = true;
+    present();
+  }
+
+  void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    endIfStopped();
+    const bool countedByWait = player_.play(keyboard, pump);
+    takeTyped(keyboard);
+    if (options_.shotWhenUsedUp && !shotTaken_ && pump != Pump::Read && !countedByWait &&
+        player_.usedUp() && keyboard.empty()) {
+      shotTaken_ = true;
+      present();
+      tellPage("shot", "");
+    }
+    switch (pump) {
+      case Pump::Poll:
+        if (screen_ != nullptr && screen_->pastes() != pacedPastes_) {
+          const double pasted = emscripten_get_now();
+          pacedPastes_ = screen_->pastes();
+          if (options_.timeTheSheet && sheetStart_ >= 0) {
+            tellPage("bench", std::to_string(pasted - sheetStart_));
+            sheetStart_ = -1;
+          }
+          present();
+          paceFrame(pasted, keyboard);
+        } else if (emscripten_get_now() - lastPresent_ >= kPresentInterval_ms) {
+          presentIfChanged();
+        }
+        break;
+      case Pump::Read:
+        // Reading a key means the playback, if any, is over: the next one
+        // starts a schedule of its own, and the next sheet is timed from here.
+        deadline_ = 0;
+        sheetStart_ = emscripten_get_now();
+        pacedPastes_ = screen_ != nullptr ? screen_->pastes() : 0;
+        presentIfChanged();
+        break;
+      case Pump::Wait:
+        presentIfChanged();
+        while (keyboard.empty()) {
+          sphera_web_sleep(-1);
+          endIfStopped();
+          takeTyped(keyboard);
+        }
+        sheetStart_ = emscripten_get_now();
+        break;
+    }
+  }
+
+  void drawing() override {
+    if (emscripten_get_now() - lastPresent_ >= kPresentInterval_ms) presentIfChanged();
+  }
+
+  void textOut(std::string_view) override {}
+
+  void finish() override { present(); }
+
+ private:
+  // The page stops a program it replaces (another program chosen, a file
+  // added): it ends as its normal end does, at the first pump after.
+  static void endIfStopped() {
+    if (sphera_web_stopped() != 0) throw ProgramEnd{};
+  }
+
+  static void takeTyped(Keyboard& keyboard) {
+    while (!keyboard.full()) {
+      const int key = sphera_web_take_key();
+      if (key < 0) break;
+      keyboard.push(static_cast<std::uint8_t>(key));
+    }
+  }
+
+  void presentIfChanged() {
+    if (screen_ != nullptr && (fullRedraw_ || screen_->changes() != presentedChanges_)) present();
+  }
+
+  void present() {
+    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
+    lastPresent_ = emscripten_get_now();
+    presentedChanges_ = screen_->changes();
+    const int width = std::max(sphera_web_picture_width(), 1);
+    const int height = std::max(sphera_web_picture_height(), 1);
+    if (width != scaler_.pictureWidth() || height != scaler_.pictureHeight() ||
+        configuredFor_ != screen_->mode()) {
+      scaler_.configure(screen_->width(), screen_->height(), width, height);
+      picture_.assign(static_cast<std::size_t>(width) * height, 0);
+      configuredFor_ = screen_->mode();
+      fullRedraw_ = true;
+    }
+    const std::span<const std::uint8_t> pixels = screen_->pixels();
+    const PixelRect changed = fullRedraw_ ? PixelRect{0, 0, screen_->width(), screen_->height()}
+                                          : changedArea(shown_, pixels, screen_->width());
+    fullRedraw_ = false;
+    if (changed.empty()) return;
+    const PixelRect area = scaler_.pictureArea(changed);
+    scaler_.render(pixels, colours_, area, picture_.data(), width);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      std::uint32_t* row = picture_.data() + static_cast<std::ptrdiff_t>(y) * width;
+      for (int x = area.x; x < area.x + area.width; ++x) row[x] |= 0xFF000000U;  // opaque
+    }
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * screen_->width();
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + changed.x), changed.width,
+                  shown_.begin() + static_cast<std::ptrdiff_t>(row + changed.x));
+    }
+    sphera_web_blit(picture_.data(), width, height, area.x, area.y, area.width, area.height);
+  }
+
+  // Sleeps until the strip frame just shown has had its time; a key, typed
+  // now or already waiting in the buffer, ends the sleep early.
+  void paceFrame(double pasted, Keyboard& keyboard) {
+    const int fps = std::clamp(sphera_web_fps(), 1, 240);
+    const double interval = 1000.0 / (fps > 0 ? fps : kDefaultFramesPerSecond);
+    const double now = emscripten_get_now();
+    deadline_ += interval;
+    // A playback's first frame, or far behind (a hidden tab): start the
+    // schedule again from this frame rather than rush frames to catch up.
+    if (deadline_ < now - interval || deadline_ > now + interval) deadline_ = pasted + interval;
+    for (;;) {
+      const double left = deadline_ - emscripten_get_now();
+      if (left <= 0 || !keyboard.empty()) break;
+      sphera_web_sleep(left);
+      endIfStopped();
+      takeTyped(keyboard);
+    }
+  }
+
+  const Screen* screen_ = nullptr;
+  KeyScriptPlayer player_;
+  WebOptions options_;
+  SharpScaler scaler_;
+  ScreenMode configuredFor_ = ScreenMode::None;
+  std::vector<std::uint32_t> picture_;  // what the canvas shows
+  std::vector<std::uint8_t> shown_;     // the screen as last presented
+  std::vector<std::uint32_t> palette_;
+  std::array<std::uint32_t, 256> colours_{};
+  std::uint64_t presentedChanges_ = 0;
+  std::uint64_t pacedPastes_ = 0;
+  bool fullRedraw_ = true;
+  bool shotTaken_ = false;
+  double sheetStart_ = -1;
+  double deadline_ = 0;
+  double lastPresent_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWebBackend(std::vector<KeyScriptStep> script, WebOptions options) {
+  return std::make_unique<WebBackend>(std::move(script), options);
+}
+
+std::string webKeyScript() { return setting("keys"); }
+
+WebOptions webOptions() {
+  WebOptions options;
+  options.shotWhenUsedUp = setting("shot") == "1";
+  options.timeTheSheet = setting("bench") == "1";
+  return options;
+}
+
+void tellPage(const char* event, const std::string& detail) {
+  sphera_web_event(event, detail.c_str());
+}
+
+}  // namespace sphera
