@@ -28,6 +28,7 @@ add_library(sphera_viewer STATIC ${viewer_sources})
 target_link_libraries(sphera_viewer PUBLIC sphera_platform)
 
 add_subdirectory(src/mol2dat)
+target_compile_options(mol2dat_core PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/charconv_double.h")
 
 # Headless under node: the real programs with the host's files and
 # environment, exactly as the native headless ones run.
@@ -50,9 +51,7 @@ set(web_link_options
     -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1 -sASYNCIFY
     "-sASYNCIFY_IMPORTS=['sphera_web_sleep']"
     "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
-    -sINCOMING_MODULE_JS_API=['arguments','preRun','print','printErr','locateFile','spheraPage','onExit','noExitRuntime']
-    -sEXIT_RUNTIME=1)
+    "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)
 target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sphera_web PUBLIC sphera_viewer sphera_backends mol2dat_core)

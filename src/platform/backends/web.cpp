@@ -135,10 +135,13 @@ class WebBackend : public Backend {
         break;
       case Pump::Wait:
         presentIfChanged();
+        // The page also wakes the program when the canvas changes size, so
+        // the picture is drawn again at once.
         while (keyboard.empty()) {
           sphera_web_sleep(-1);
           endIfStopped();
           takeTyped(keyboard);
+          presentIfChanged();
         }
         sheetStart_ = emscripten_get_now();
         break;
@@ -151,7 +154,7 @@ class WebBackend : public Backend {
 
   void textOut(std::string_view) override {}
 
-  void finish() override { present(); }
+  void finish() override { presentIfChanged(); }
 
  private:
   // The page stops a program it replaces (another program chosen, a file
@@ -169,7 +172,12 @@ class WebBackend : public Backend {
   }
 
   void presentIfChanged() {
-    if (screen_ != nullptr && (fullRedraw_ || screen_->changes() != presentedChanges_)) present();
+    if (screen_ == nullptr) return;
+    if (fullRedraw_ || screen_->changes() != presentedChanges_ ||
+        sphera_web_picture_width() != scaler_.pictureWidth() ||
+        sphera_web_picture_height() != scaler_.pictureHeight()) {
+      present();
+    }
   }
 
   void present() {

@@ -1,0 +1,426 @@
+// The page around the WebAssembly programs: it chooses and starts one, hands
+// it the molecules and the keys, puts its screen on the canvas, and keeps
+// the molecules a person adds in the browser's own storage.
+//
+// The address can drive it (the tests do): ?program=4|16, &keys=… (a key
+// script, URL-encoded), &shot=1 (the screen as a PNG data URL in #shot once
+// the script is used up), &bench=1 (the sheet's time in #bench), &fps=N.
+'use strict';
+
+(function () {
+  const address = new URLSearchParams(location.search);
+  const canvas = document.getElementById('canvas');
+  const context = canvas.getContext('2d');
+  const message = document.getElementById('message');
+  const programChoice = document.getElementById('program');
+  const fpsInput = document.getElementById('fps');
+
+  // The type-ahead buffer of the old keyboard holds this many; more are lost.
+  const kTypeAhead = 64;
+  const kFolder = '/molecules';
+  const kConvertible = /\.(xyz|pdb|ent|mol|sdf)$/i;
+
+  function say(text, isError) {
+    message.textContent = text;
+    message.className = isError ? 'error' : '';
+  }
+
+  // A fault in the page or the program is shown, not left to the console.
+  window.addEventListener('error', (event) => say('The page failed: ' + event.message, true));
+  window.addEventListener('unhandledrejection',
+                          (event) => say('The page failed: ' + event.reason, true));
+
+  // --- Settings from the address ---------------------------------------
+  let program = address.get('program') || '4';
+  if (program !== '4' && program !== '16') {
+    say('The address asks for program ' + program + '; there are only 4 and 16. ' +
+        'Starting the four-colour program.', true);
+    program = '4';
+  }
+  programChoice.value = program;
+  const fpsAsked = Number(address.get('fps'));
+  if (Number.isInteger(fpsAsked) && fpsAsked >= 1 && fpsAsked <= 240) fpsInput.value = fpsAsked;
+  // The address's key script types into the first run only; a restart
+  // from the page starts with the keyboard alone.
+  let firstRun = true;
+
+  // --- Molecules: the samples and the person's own (IndexedDB) -----------
+  let samples = null;
+
+  async function loadSamples() {
+    if (samples) return samples;
+    const list = await fetch('samples/index.txt').then((r) => r.text());
+    const names = list.split('\n').filter((name) => name);
+    samples = await Promise.all(names.map(async (name) => {
+      const bytes = await fetch('samples/' + name).then((r) => r.arrayBuffer());
+      return { name, bytes: new Uint8Array(bytes) };
+    }));
+    return samples;
+  }
+
+  function openStore() {
+    return new Promise((resolve, reject) => {
+      if (!window.indexedDB) return reject(new Error('this browser keeps no files for pages'));
+      const request = indexedDB.open('sphera', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('molecules', { keyPath: 'name' });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function storeAction(mode, act) {
+    const db = await openStore();
+    try {
+      return await new Promise((resolve, reject) => {
+        const transaction = db.transaction('molecules', mode);
+        const request = act(transaction.objectStore('molecules'));
+        transaction.oncomplete = () => resolve(request.result);
+        transaction.onerror = () => reject(transaction.error);
+      });
+    } finally {
+      db.close();
+    }
+  }
+
+  async function addedMolecules() {
+    try {
+      return await storeAction('readonly', (store) => store.getAll());
+    } catch (error) {
+      return [];
+    }
+  }
+
+  // --- One run of a program -----------------------------------------------
+  // Each run has its own page object, so a stopped run that is still
+  // winding down cannot touch the next one.
+  let current = null;
+  const factories = {};
+
+  function loadProgram(which) {
+    if (factories[which]) return Promise.resolve(factories[which]);
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'sphera' + which + '.js';
+      script.onload = () => resolve(factories[which] = window['Sphera' + which]);
+      script.onerror = () => reject(new Error('cannot load sphera' + which + '.js'));
+      document.head.appendChild(script);
+    });
+  }
+
+  function makeRun(which, keyScript) {
+    const run = {
+      which,
+      keys: [],
+      stopped: false,
+      waker: null,
+      screen: null,
+      module: null,
+
+      // Calls from the program (the backend's side is in web.cpp).
+      takeKey() {
+        return this.keys.length ? this.keys.shift() : -1;
+      },
+      fps() {
+        const fps = Number(fpsInput.value);
+        return Number.isFinite(fps) ? Math.round(fps) : 30;
+      },
+      pictureWidth() {
+        return canvas.width;
+      },
+      pictureHeight() {
+        return canvas.height;
+      },
+      sleep(ms, wakeUp) {
+        let done = false;
+        let timer = null;
+        const wake = () => {
+          if (done) return;
+          done = true;
+          if (timer !== null) clearTimeout(timer);
+          this.waker = null;
+          wakeUp();
+        };
+        this.waker = wake;
+        if (ms >= 0) timer = setTimeout(wake, ms);
+      },
+      setScreen(pixels, width, height, palette, colours) {
+        const words = new Uint32Array(this.module.HEAPU8.buffer, palette, colours);
+        this.screen = { pixels, width, height, palette: Array.from(words) };
+      },
+      blit(picture, width, height, x, y, w, h) {
+        if (canvas.width !== width || canvas.height !== height || this !== current) return;
+        const data = new Uint8ClampedArray(this.module.HEAPU8.buffer, picture, width * height * 4);
+        context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
+      },
+      setting(name) {
+        if (name === 'keys') return keyScript;
+        return address.get(name) || '';
+      },
+      event(name, detail) {
+        if (this !== current) return;
+        if (name === 'shot') {
+          const shot = document.getElementById('shot');
+          shot.textContent = nativePicture().toDataURL('image/png');
+          shot.hidden = false;
+          document.title = 'shot ready';
+        } else if (name === 'bench') {
+          const bench = document.getElementById('bench');
+          bench.textContent = Number(detail).toFixed(1) + ' ms';
+          bench.hidden = false;
+        } else if (name === 'save') {
+          download(nativePicture(), detail);
+        } else if (name === 'keys-error') {
+          say('The key script in the address (keys=…) is malformed: ' + detail +
+              '. Nothing was typed and the program did not start; correct the address and load ' +
+              'the page again.', true);
+        } else if (name === 'ended') {
+          say('The program has ended. Press Enter on the screen to start it again.');
+          this.ended = true;
+        } else if (name === 'error') {
+          say(detail, true);
+        }
+      },
+
+      // Calls from the page.
+      type(key) {
+        if (this.keys.length < kTypeAhead) this.keys.push(key);
+        if (this.waker) this.waker();
+      },
+      stop() {
+        this.stopped = true;
+        if (this.waker) this.waker();
+      },
+      redraw() {
+        if (this.waker) this.waker();
+      },
+    };
+    return run;
+  }
+
+  async function start(which) {
+    if (current) current.stop();
+    const keyScript = firstRun ? address.get('keys') || '' : '';
+    firstRun = false;
+    const run = makeRun(which, keyScript);
+    current = run;
+    fitCanvas();
+    let factory;
+    let files;
+    try {
+      [factory, files] = await Promise.all([loadProgram(which), loadSamples()]);
+    } catch (error) {
+      say('The program cannot be loaded (' + error.message + '). The page must be served ' +
+          'by a web server, e.g. scripts/web.sh serve.', true);
+      return;
+    }
+    const added = await addedMolecules();
+    if (run !== current) return;
+    // The toolchain fills in this very object as the module (its memory,
+    // its files), and the program starts before the factory's promise
+    // settles: the run needs it from the first call.
+    const module = {
+      spheraPage: run,
+      print: () => {},
+      printErr: (text) => console.warn(text),
+      preRun: [(module) => {
+        module.FS.mkdir(kFolder);
+        module.FS.mkdir('/convert');
+        for (const file of files.concat(added)) {
+          module.FS.writeFile(kFolder + '/' + file.name, new Uint8Array(file.bytes));
+        }
+      }],
+    };
+    run.module = module;
+    await factory(module);
+    canvas.focus();
+  }
+
+  function restart() {
+    say('');
+    start(programChoice.value);
+  }
+
+  // --- The picture --------------------------------------------------------
+  // The canvas keeps the 4:3 shape of the monitors of the time, as large as
+  // fits, at the screen's own device pixels so the program's sharp scaling
+  // is what shows.
+  function fitCanvas() {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const width = Math.max(1, Math.min(box.width, box.height * 4 / 3));
+    const height = width * 3 / 4;
+    canvas.style.width = Math.floor(width) + 'px';
+    canvas.style.height = Math.floor(height) + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const pixelsWide = Math.max(1, Math.round(Math.floor(width) * ratio));
+    const pixelsHigh = Math.max(1, Math.round(Math.floor(height) * ratio));
+    if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
+      canvas.width = pixelsWide;
+      canvas.height = pixelsHigh;
+      if (current) current.redraw();
+    }
+  }
+
+  // The screen at its own resolution, one picture pixel per screen pixel.
+  function nativePicture() {
+    const screen = current && current.screen;
+    const out = document.createElement('canvas');
+    if (!screen) return out;
+    out.width = screen.width;
+    out.height = screen.height;
+    const image = out.getContext('2d').createImageData(screen.width, screen.height);
+    const indices = current.module.HEAPU8.subarray(screen.pixels,
+                                                   screen.pixels + screen.width * screen.height);
+    for (let i = 0; i < indices.length; ++i) {
+      const rgb = screen.palette[indices[i]] || 0;
+      image.data[i * 4] = rgb >> 16 & 255;
+      image.data[i * 4 + 1] = rgb >> 8 & 255;
+      image.data[i * 4 + 2] = rgb & 255;
+      image.data[i * 4 + 3] = 255;
+    }
+    out.getContext('2d').putImageData(image, 0, 0);
+    return out;
+  }
+
+  function download(pictureCanvas, name) {
+    pictureCanvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  function savePicture() {
+    if (!current || !current.screen) return;
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    const name = 'sphera' + current.which + '-' + stamp + '.png';
+    download(document.getElementById('save-size').value === 'native' ? nativePicture() : canvas, name);
+    canvas.focus();
+  }
+
+  // --- Keys ---------------------------------------------------------------
+  function keyCode(event) {
+    if (event.altKey || event.metaKey) return -1;
+    if (event.ctrlKey) return event.key === 'c' || event.key === 'C' ? 3 : -1;
+    switch (event.key) {
+      case 'Enter': return 13;
+      case 'Backspace': return 8;
+      case 'Escape': return 27;
+      default: break;
+    }
+    if (event.key.length !== 1) return -1;
+    const code = event.key.charCodeAt(0);
+    return code >= 32 && code <= 126 ? code : -1;
+  }
+
+  document.addEventListener('keydown', (event) => {
+    // The page's own controls keep their keys.
+    if (event.target !== canvas && event.target !== document.body) return;
+    const key = keyCode(event);
+    if (key < 0 || !current) return;
+    event.preventDefault();
+    if (current.ended && key === 13) {
+      restart();
+    } else {
+      current.type(key);
+    }
+  });
+
+  // --- Adding molecules ---------------------------------------------------
+  // The converter runs inside the program's module: the same library and
+  // the same messages as mol2dat.
+  function convert(module, name, bytes) {
+    const input = '/convert/' + name;
+    module.FS.writeFile(input, bytes);
+    const size = module.lengthBytesUTF8(input) + 1;
+    const text = module._malloc(size);
+    module.stringToUTF8(input, text, size);
+    const result = module.UTF8ToString(module._sphera_web_convert(text));
+    module._free(text);
+    try { module.FS.unlink(input); } catch (error) { /* already gone */ }
+    if (result[0] !== '+') throw new Error(result.slice(1).trim());
+    const output = result.slice(1);
+    return { name: output, bytes: module.FS.readFile(kFolder + '/' + output) };
+  }
+
+  async function addFiles(fileList) {
+    const files = Array.from(fileList);
+    if (!files.length) return;
+    if (!current || !current.module) {
+      say('The program is still loading; try again in a moment.', true);
+      return;
+    }
+    const added = [];
+    const problems = [];
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      try {
+        if (/\.dat$/i.test(file.name)) {
+          added.push({ name: file.name.toUpperCase(), bytes });
+        } else if (kConvertible.test(file.name)) {
+          added.push(convert(current.module, file.name, bytes));
+        } else {
+          problems.push(file.name + ': not a molecule file (.DAT, .xyz, .pdb, .mol or .sdf)');
+        }
+      } catch (error) {
+        problems.push(error.message);
+      }
+    }
+    let kept = true;
+    for (const molecule of added) {
+      try {
+        await storeAction('readwrite', (store) => store.put({ name: molecule.name, bytes: molecule.bytes }));
+      } catch (error) {
+        kept = false;
+      }
+    }
+    if (added.length) {
+      // The program lists the folder at its menu: start again to show them.
+      start(programChoice.value);
+    }
+    const names = added.map((m) => m.name).join(', ');
+    const text = (added.length ? 'Added ' + names + (kept ? '.' : ' (for this visit only: this browser keeps no files for pages).') : '') +
+        (problems.length ? (added.length ? '\n' : '') + problems.join('\n') : '');
+    say(text, problems.length > 0);
+  }
+
+  document.getElementById('add').addEventListener('click', () => document.getElementById('file').click());
+  document.getElementById('file').addEventListener('change', (event) => {
+    addFiles(event.target.files);
+    event.target.value = '';
+  });
+  document.getElementById('forget').addEventListener('click', async () => {
+    try {
+      await storeAction('readwrite', (store) => store.clear());
+      say('The added molecules are forgotten.');
+    } catch (error) {
+      say('Nothing to forget: ' + error.message, true);
+    }
+    start(programChoice.value);
+  });
+  const dropZone = document.getElementById('screen');
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    dropZone.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => dropZone.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropZone.classList.remove('dropping');
+    addFiles(event.dataTransfer.files);
+  });
+
+  // --- The rest of the page -----------------------------------------------
+  programChoice.addEventListener('change', () => {
+    const url = new URL(location.href);
+    url.searchParams.set('program', programChoice.value);
+    history.replaceState(null, '', url);
+    restart();
+  });
+  document.getElementById('save').addEventListener('click', savePicture);
+  canvas.addEventListener('click', () => canvas.focus());
+  window.addEventListener('resize', fitCanvas);
+
+  start(program);
+})();
