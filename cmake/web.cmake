@@ -11,8 +11,9 @@ set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static we
 
 # The machine's failures are C++ exceptions; the toolchain only throws them
 # unless catching is asked for.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+set(SPHERA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build catches exceptions")
+add_compile_options(${SPHERA_WEB_EXCEPTIONS})
+add_link_options(${SPHERA_WEB_EXCEPTIONS})
 
 file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
@@ -46,10 +47,16 @@ foreach(colours 4 16)
 endforeach()
 
 # The page's programs. Only the key wait and the frame sleep give control
-# back to the page, so only what can lead to them is instrumented for that.
+# back to the page, so only what can be on the stack then is instrumented
+# for it: the program's own functions (the backend is reached through a
+# virtual call, which the toolchain cannot follow) and the trampolines of
+# calls made where an exception may pass. The C and C++ libraries never
+# call back into the program, so they stay as they are: smaller and faster.
+set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's programs (profiling)")
 set(web_link_options
-    -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1 -sASYNCIFY
+    ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1 -sASYNCIFY
     "-sASYNCIFY_IMPORTS=['sphera_web_sleep']"
+    "-sASYNCIFY_ONLY=['main','*sphera::*','dynCall_*']"
     "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)

@@ -3,7 +3,7 @@
 // #shot and #bench elements. Optionally saves a screenshot of the page.
 //
 //   node --experimental-websocket browser.mjs URL [--until JS] [--timeout S]
-//        [--screenshot FILE] [--size WxH]
+//        [--screenshot FILE] [--size WxH] [--cpu-profile FILE]
 //
 // The browser talks over its debugging protocol on a loopback port of its
 // own choosing, with a fresh profile that is removed at the end.
@@ -21,6 +21,7 @@ const url = args[0];
 const until = option('--until', "document.title === 'shot ready'");
 const timeoutSeconds = Number(option('--timeout', '60'));
 const screenshot = option('--screenshot', '');
+const profileOut = option('--cpu-profile', '');
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
 if (!url) {
   console.error('Usage: browser.mjs URL [--until JS] [--timeout S] [--screenshot FILE] [--size WxH]');
@@ -119,6 +120,11 @@ async function drive(browserAddress) {
   await send('Page.enable');
   await send('Emulation.setDeviceMetricsOverride',
              { width, height, deviceScaleFactor: 1, mobile: false });
+  if (profileOut) {
+    await send('Profiler.enable');
+    await send('Profiler.setSamplingInterval', { interval: 100 });
+    await send('Profiler.start');
+  }
   await send('Page.navigate', { url });
   for (;;) {
     if (await evaluate(`(() => { try { return !!(${until}); } catch (e) { return false; } })()`)) break;
@@ -131,6 +137,10 @@ async function drive(browserAddress) {
     shot: document.getElementById('shot').textContent,
     bench: document.getElementById('bench').textContent,
   })`);
+  if (profileOut) {
+    const reply = await send('Profiler.stop');
+    writeFileSync(profileOut, JSON.stringify(reply.result.profile));
+  }
   if (screenshot) {
     const reply = await send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(screenshot, Buffer.from(reply.result.data, 'base64'));

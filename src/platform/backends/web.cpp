@@ -62,8 +62,8 @@ EM_JS(char*, sphera_web_setting, (const char* name), {
 namespace sphera {
 namespace {
 
-// Progress while drawing, and a screen changed by anything but the strip,
-// is handed to the page at most this often.
+// A screen changed by anything but the strip is handed to the page at most
+// this often while the program polls.
 constexpr double kPresentInterval_ms = 16;
 constexpr int kDefaultFramesPerSecond = 30;
 
@@ -148,9 +148,9 @@ class WebBackend : public Backend {
     }
   }
 
-  void drawing() override {
-    if (emscripten_get_now() - lastPresent_ >= kPresentInterval_ms) presentIfChanged();
-  }
+  // Nothing drawn into the canvas shows before the program gives control
+  // back to the page, so presenting progress here would only cost time:
+  // the sheet appears whole at its first strip frame.
 
   void textOut(std::string_view) override {}
 
