@@ -112,7 +112,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   # The platform units that need neither libpng nor other processes (the
   # screen's own tests need a newer clang than this toolchain's).
   set(node_unit_tests numbers text_value screen_fill font console keyboard_script
-      key_script dos_names dir_listing command text_file scaler)
+      key_script dos_names dir_listing command text_file scaler mol2dat)
   set(unit_sources "")
   foreach(unit ${node_unit_tests})
     if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${unit}_test.cpp)
@@ -121,7 +121,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   endforeach()
   add_executable(unit_tests ${unit_sources} tests/test_support.cpp)
   target_compile_definitions(unit_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(unit_tests PRIVATE sphera_backends gtest_main)
+  target_link_libraries(unit_tests PRIVATE sphera_backends mol2dat_core gtest_main)
   target_link_options(unit_tests PRIVATE ${node_link_options})
   set_target_properties(unit_tests PROPERTIES SUFFIX ".js")
   # The web has no other programs to start, and node's file layer cannot

@@ -232,6 +232,7 @@
     };
     run.module = module;
     await factory(module);
+    document.body.dataset.running = 'yes';
     canvas.focus();
   }
 
@@ -332,7 +333,12 @@
   // the same messages as mol2dat.
   function convert(module, name, bytes) {
     const input = '/convert/' + name;
-    module.FS.writeFile(input, bytes);
+    const failed = (what, error) => new Error(what + ' (' + (error.code || error.errno || error) + ')');
+    try {
+      module.FS.writeFile(input, bytes);
+    } catch (error) {
+      throw failed('Cannot hand ' + name + ' to the converter', error);
+    }
     const size = module.lengthBytesUTF8(input) + 1;
     const text = module._malloc(size);
     module.stringToUTF8(input, text, size);
@@ -341,7 +347,14 @@
     try { module.FS.unlink(input); } catch (error) { /* already gone */ }
     if (result[0] !== '+') throw new Error(result.slice(1).trim());
     const output = result.slice(1);
-    return { name: output, bytes: module.FS.readFile(kFolder + '/' + output) };
+    try {
+      // The converter gives its file the permissions the process's umask
+      // allows, and this file system's umask allows none.
+      module.FS.chmod(kFolder + '/' + output, 0o644);
+      return { name: output, bytes: module.FS.readFile(kFolder + '/' + output) };
+    } catch (error) {
+      throw failed('Cannot read the converted ' + output, error);
+    }
   }
 
   async function addFiles(fileList) {

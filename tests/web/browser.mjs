@@ -3,7 +3,7 @@
 // #shot and #bench elements. Optionally saves a screenshot of the page.
 //
 //   node --experimental-websocket browser.mjs URL [--until JS] [--timeout S]
-//        [--screenshot FILE] [--size WxH] [--cpu-profile FILE]
+//        [--screenshot FILE] [--size WxH] [--cpu-profile FILE] [--upload FILE]
 //
 // The browser talks over its debugging protocol on a loopback port of its
 // own choosing, with a fresh profile that is removed at the end.
@@ -22,6 +22,9 @@ const until = option('--until', "document.title === 'shot ready'");
 const timeoutSeconds = Number(option('--timeout', '60'));
 const screenshot = option('--screenshot', '');
 const profileOut = option('--cpu-profile', '');
+// A file given to the page's "Add molecule…" picker once the program runs;
+// the page is then loaded again, so what it kept is what the run sees.
+const upload = option('--upload', '');
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
 if (!url) {
   console.error('Usage: browser.mjs URL [--until JS] [--timeout S] [--screenshot FILE] [--size WxH]');
@@ -125,11 +128,25 @@ async function drive(browserAddress) {
     await send('Profiler.setSamplingInterval', { interval: 100 });
     await send('Profiler.start');
   }
-  await send('Page.navigate', { url });
-  for (;;) {
-    if (await evaluate(`(() => { try { return !!(${until}); } catch (e) { return false; } })()`)) break;
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  const waitFor = async (condition) => {
+    for (;;) {
+      if (await evaluate(`(() => { try { return !!(${condition}); } catch (e) { return false; } })()`)) return;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  };
+  if (upload) {
+    await send('Page.navigate', { url: url.split('?')[0] });
+    await waitFor("document.body.dataset.running === 'yes'");
+    const documentNode = await send('DOM.getDocument');
+    const input = await send('DOM.querySelector',
+                             { nodeId: documentNode.result.root.nodeId, selector: '#file' });
+    await send('DOM.setFileInputFiles', { nodeId: input.result.nodeId, files: [upload] });
+    await waitFor("document.getElementById('message').textContent !== ''");
+    const said = await evaluate("document.getElementById('message').textContent");
+    if (!said.startsWith('Added')) throw new Error(`the page refused the file: ${said}`);
   }
+  await send('Page.navigate', { url });
+  await waitFor(until);
   clearTimeout(deadline);
   const output = await evaluate(`({
     title: document.title,

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The web edition's speed and size: the 200-atom ball's sheet in headless
+# Chromium (the page's bench=1 hook: from the angle's Enter to the strip's
+# first poll), the page's first sheet and a second one in the same visit,
+# set against the same sheet drawn natively in process (the sheet benchmark)
+# and the native headless program from start to end; and the size of what
+# the page loads.
+#
+#   bench/web.sh            five page visits per program (medians shown)
+#   SPHERA_BENCH_REPS=9 bench/web.sh
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+reps=${SPHERA_BENCH_REPS:-5}
+native=$root/build/bench-release
+
+echo "Building the web folder and the native benchmarks ..." >&2
+"$root/scripts/web.sh" build >/dev/null
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
+  >/dev/null
+cmake --build "$native" -j "${SPHERA_JOBS:-6}" --target viewer_bench4 viewer_bench16 sphera4 sphera16 \
+  >/dev/null
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [[ -n $server ]] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The page's folder with the ball as its only molecule.
+cp -r "$root/build/web" "$work/site"
+rm -f "$work/site/samples/"*.DAT
+python3 "$root/tests/web/ball.py" 200 >"$work/site/samples/BALL.DAT"
+echo BALL.DAT >"$work/site/samples/index.txt"
+python3 "$root/scripts/web_server.py" "$work/site" 0 >"$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do
+  grep -q 'http://' "$work/server.log" && break
+  sleep 0.1
+done
+address=$(grep -o 'http://[0-9.:]*/' "$work/server.log")
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+page_sheet() {
+  local program=$1 keys=$2
+  node --experimental-websocket "$root/tests/web/browser.mjs" \
+    "${address}?program=$program&keys=$keys&shot=1&bench=1" 2>/dev/null |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["bench"].split()[0])'
+}
+
+printf '%-10s %14s %14s %16s %18s %10s\n' program "page, first" "page, second" "native, sheet" "native, headless" "size"
+for program in 4 16; do
+  first=()
+  second=()
+  for ((i = 0; i < reps; i++)); do
+    first+=("$(page_sheet "$program" '1%0A30%0A')")
+    # The second viewing of the same visit: the code is compiled and warm.
+    second+=("$(page_sheet "$program" '1%0A30%0A%7Bwait%201%7Dx1%0A30%0A')")
+  done
+  in_process=$("$native/bench/viewer_bench$program" --benchmark_filter='BM_Sheet/ball200' \
+    --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/_median/ { print $3 }')
+  mkdir -p "$work/native"
+  cp "$work/site/samples/BALL.DAT" "$work/native/"
+  printf '1\n30\n' >"$work/keys"
+  headless=()
+  for ((i = 0; i < reps; i++)); do
+    begin=$(date +%s%N)
+    (cd "$work/native" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/keys" \
+      "$native/sphera$program" >/dev/null)
+    end=$(date +%s%N)
+    headless+=("$(awk -v ns=$((end - begin)) 'BEGIN { print ns / 1e6 }')")
+  done
+  size=$(($(stat -c %s "$root/build/web/sphera$program.js") + $(stat -c %s "$root/build/web/sphera$program.wasm")))
+  printf '%-10s %11.1f ms %11.1f ms %13.2f ms %15.1f ms %7d kB\n' "sphera$program" \
+    "$(printf '%s\n' "${first[@]}" | median)" "$(printf '%s\n' "${second[@]}" | median)" \
+    "$in_process" "$(printf '%s\n' "${headless[@]}" | median)" $((size / 1000))
+done

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The page in headless Chromium draws what the native headless programs
+# draw: the address's key script is typed, and the screen the page gives
+# back (shot=1) is compared pixel for pixel with the native snapshot of the
+# same keys on the same molecules, in both programs. Also: a molecule added
+# through the page's picker (converted in the page, kept in the browser)
+# shows in the menu of the next visit as the native converter's file does,
+# and a malformed key script in the address is reported on the page.
+#
+#   browser_test.sh NATIVE_BUILD_DIR
+# Exits 77 (skipped) when chromium, node, the web toolchain or ImageMagick's
+# compare is missing.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+native=$(cd "$1" && pwd)
+
+for tool in chromium node emcc compare python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs what the web tests need)"
+    exit 77
+  fi
+done
+"$root/scripts/web.sh" build >/dev/null
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [[ -n $server ]] && kill "$server" 2>/dev/null
+  [[ -n ${SPHERA_KEEP_WORK:-} ]] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+python3 "$root/scripts/web_server.py" "$root/build/web" 0 >"$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  grep -q 'http://' "$work/server.log" && break
+  sleep 0.1
+done
+address=$(grep -o 'http://[0-9.:]*/' "$work/server.log") || {
+  echo "FAIL: the local server did not start: $(cat "$work/server.log")"
+  exit 1
+}
+
+# Key text with printf escapes, URL-encoded (through a pipe: a command
+# substitution would drop the line ends at its end).
+encode() {
+  printf '%b' "$1" | python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.read(), safe=""))'
+}
+
+# page QUERY [browser.mjs options]: the page's JSON answer.
+page() {
+  local query=$1
+  shift
+  node --experimental-websocket "$root/tests/web/browser.mjs" "$address?$query" --timeout 90 "$@" \
+    2>"$work/browser.err" || {
+    echo "FAIL: the page did not answer for ?$query" >&2
+    grep -v -e ExperimentalWarning -e trace-warnings "$work/browser.err" >&2 || true
+    return 1
+  }
+}
+
+field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+
+# A data URL's PNG into a file.
+save_shot() {
+  python3 -c 'import base64, json, sys
+shot = json.load(sys.stdin)["shot"]
+open(sys.argv[1], "wb").write(base64.b64decode(shot.split(",", 1)[1]))' "$1"
+}
+
+failures=0
+cases=0
+# same NAME PROGRAM KEYS [FOLDER [browser.mjs options]]: page against native.
+same() {
+  local name=$1 program=$2 keys=$3 folder=${4:-$work/samples}
+  shift $(($# < 4 ? $# : 4))
+  cases=$((cases + 1))
+  local answer
+  if ! answer=$(page "program=$program&keys=$(encode "$keys")&shot=1" "$@"); then
+    failures=$((failures + 1))
+    return
+  fi
+  save_shot "$work/$name.page.png" <<<"$answer"
+  printf '%b' "$keys" >"$work/$name.keys"
+  (cd "$folder" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" \
+    SPHERA_SHOT="$work/$name.native.png" "$native/sphera$program" >/dev/null)
+  local differing
+  differing=$(compare -metric AE "$work/$name.page.png" "$work/$name.native.png" null: 2>&1 || true)
+  if [[ $differing != 0 ]]; then
+    echo "FAIL $name: $differing pixels differ from the native program's"
+    failures=$((failures + 1))
+  fi
+}
+
+mkdir "$work/samples"
+cp "$root"/samples/*.DAT "$work/samples/"
+same sphera4-menu 4 ''
+same sphera4-sheet 4 '1\n30\n'
+same sphera4-strip 4 '4\n60\n{wait 400}'
+same sphera4-again 4 '1\n30\n{wait 200}x7\n45\n{wait 80}'
+same sphera16-sheet 16 '2\n30\n'
+same sphera16-strip 16 '13\n-20\n{wait 12}'
+same sphera16-report 16 '1\n1e39\n'
+
+# A molecule added through the page: converted there, kept for the next
+# visit, listed and drawn as the native converter's file is.
+cp "$root/samples/xyz/caffeine.xyz" "$work/mycaff.xyz"
+mkdir "$work/with-added"
+cp "$root"/samples/*.DAT "$work/with-added/"
+(cd "$work/with-added" && "$native/mol2dat" "$work/mycaff.xyz" >/dev/null)
+added=$(ls "$work/with-added" | grep -n MYCAFF | cut -d: -f1)
+same sphera4-added 4 "$added\n30\n" "$work/with-added" --upload "$work/mycaff.xyz"
+
+# A malformed key script is refused with its place, on the page.
+cases=$((cases + 1))
+message=$(page "program=4&keys=$(encode '1{wat 3}')" \
+  --until "document.getElementById('message').textContent !== ''" | field message) || message=
+if [[ $message != *"key script"*"malformed"* || $message != *"column"* ]]; then
+  echo "FAIL: a malformed key script was not reported clearly; the page said: $message"
+  failures=$((failures + 1))
+fi
+
+echo "$((cases - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]
