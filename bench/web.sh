@@ -20,6 +20,12 @@ cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSP
 cmake --build "$native" -j "${SPHERA_JOBS:-6}" --target viewer_bench4 viewer_bench16 sphera4 sphera16 \
   >/dev/null
 
+# The page is driven over the browser's debugging socket: node's own
+# WebSocket (behind a flag in node 20), else Debian's node-ws.
+node_flags=()
+node --experimental-websocket -e '' 2>/dev/null && node_flags=(--experimental-websocket)
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 work=$(mktemp -d)
 server=
 cleanup() {
@@ -45,7 +51,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 page_sheet() {
   local program=$1 keys=$2
-  node --experimental-websocket "$root/tests/web/browser.mjs" \
+  node "${node_flags[@]}" "$root/tests/web/browser.mjs" \
     "${address}?program=$program&keys=$keys&shot=1&bench=1" 2>/dev/null |
     python3 -c 'import json, sys; print(json.load(sys.stdin)["bench"].split()[0])'
 }

@@ -18,6 +18,10 @@ if [[ "${1:-}" != --run ]]; then
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    emscripten node-acorn      # the web edition (its optimiser loads acorn)
+    nodejs                     # the web edition's tests run its programs under node
+    chromium                   # the web edition's page test, headless
+    node-ws                    # that test drives the browser over a socket (older node)
   )
 fi
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then

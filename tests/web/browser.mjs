@@ -2,15 +2,19 @@
 // and prints what the page holds as JSON: the title, the message, and the
 // #shot and #bench elements. Optionally saves a screenshot of the page.
 //
-//   node --experimental-websocket browser.mjs URL [--until JS] [--timeout S]
+//   node [--experimental-websocket] browser.mjs URL [--until JS] [--timeout S]
 //        [--screenshot FILE] [--size WxH] [--cpu-profile FILE] [--upload FILE]
 //
 // The browser talks over its debugging protocol on a loopback port of its
 // own choosing, with a fresh profile that is removed at the end.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+
+// Newer node has a WebSocket of its own; older takes Debian's node-ws.
+const Socket = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -48,7 +52,7 @@ function finish(status, output) {
   browser.kill('SIGTERM');
   const removeProfile = () => {
     try {
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      rmSync(profile, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
     } catch (error) {
       console.error(`Cannot remove ${profile}: ${error.message}`);
     }
@@ -91,7 +95,7 @@ async function drive(browserAddress) {
   const port = new URL(browserAddress).port;
   const targets = await fetch(`http://127.0.0.1:${port}/json/list`).then((r) => r.json());
   const page = targets.find((t) => t.type === 'page');
-  const socket = new WebSocket(page.webSocketDebuggerUrl);
+  const socket = new Socket(page.webSocketDebuggerUrl);
   await new Promise((resolve, reject) => {
     socket.onopen = resolve;
     socket.onerror = () => reject(new Error('cannot reach the page'));

@@ -22,6 +22,12 @@ for tool in chromium node emcc compare python3; do
 done
 "$root/scripts/web.sh" build >/dev/null
 
+# The page is driven over the browser's debugging socket: node's own
+# WebSocket (behind a flag in node 20), else Debian's node-ws.
+node_flags=()
+node --experimental-websocket -e '' 2>/dev/null && node_flags=(--experimental-websocket)
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 work=$(mktemp -d)
 server=
 cleanup() {
@@ -51,7 +57,7 @@ encode() {
 page() {
   local query=$1
   shift
-  node --experimental-websocket "$root/tests/web/browser.mjs" "$address?$query" --timeout 90 "$@" \
+  node "${node_flags[@]}" "$root/tests/web/browser.mjs" "$address?$query" --timeout 90 "$@" \
     2>"$work/browser.err" || {
     echo "FAIL: the page did not answer for ?$query" >&2
     grep -v -e ExperimentalWarning -e trace-warnings "$work/browser.err" >&2 || true

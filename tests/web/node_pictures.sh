@@ -4,7 +4,7 @@
 # headless under node and natively, compared pixel for pixel (and the
 # screen's text and everything printed, byte for byte); and the golden sheets.
 #
-#   node_goldens.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
+#   node_pictures.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
 # Exits 77 (skipped) when node or the web build's toolchain is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
