@@ -161,7 +161,6 @@
         if (name === 'shot') {
           const shot = document.getElementById('shot');
           shot.textContent = nativePicture().toDataURL('image/png');
-          shot.hidden = false;
           document.title = 'shot ready';
         } else if (name === 'bench') {
           const bench = document.getElementById('bench');
@@ -433,7 +432,8 @@
   });
   document.getElementById('save').addEventListener('click', savePicture);
   canvas.addEventListener('click', () => canvas.focus());
-  window.addEventListener('resize', fitCanvas);
+  // The screen's box changes with the window and with the text below it.
+  new ResizeObserver(fitCanvas).observe(document.getElementById('screen'));
 
   start(program);
 })();
