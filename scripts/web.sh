@@ -33,6 +33,7 @@ toolchain_environment() {
 configure() {
   install_toolchain
   toolchain_environment
+  mkdir -p "$root/build"
   emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release -DSPHERA_WEB_SITE="$site" \
     >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
 }
