@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 
 #include "platform/failure.h"
@@ -19,7 +20,8 @@ TEST(Numbers, RoundsHalfToEven) {
 }
 
 TEST(Numbers, RoundingOutsideSixteenBitsOverflows) {
-  for (Real v : {32767.5L, 40000.0L, -32768.6L, std::numeric_limits<Real>::quiet_NaN()}) {
+  for (Real v : std::initializer_list<Real>{32767.5L, 40000.0L, -32768.6L,
+                                            std::numeric_limits<Real>::quiet_NaN()}) {
     try {
       roundWhole(v);
       ADD_FAILURE() << "no failure for " << static_cast<double>(v);
@@ -36,6 +38,28 @@ TEST(Numbers, StoreRoundsOnceToSingleAndRefusesInfinity) {
   EXPECT_EQ(store(v), 1.0F + 0x1p-23F);
   EXPECT_THROW(store(1e39L), Failure);
   EXPECT_EQ(store(-1e-50L), -0.0F);
+}
+
+TEST(Numbers, RealsKeepTheSixtyFourBitsOfTheNativeExtendedFormat) {
+  // Each result rounded to a 64-bit significand, to nearest even, as the
+  // x87 rounds: wider arithmetic would keep the low bits these lose.
+  const Real big = Real(0xFFFFFFFFFFFFFFFFULL);
+  const struct {
+    const char* what;
+    Real got;
+    Real want;
+  } cases[] = {
+      {"a tie rounds to even", Real(1.0L) + Real(0x1p-64L), 1.0L},
+      {"above a tie rounds up", Real(1.0L) + Real(0x1.8p-64L), 1.0L + 0x1p-63L},
+      {"a carry into a new bit", big + Real(0.5L), 0x1p64L},
+      {"a difference", Real(0x1p64L) - Real(0.5L), 0x1p64L},
+      {"a product", Real(1.0L + 0x1p-63L) * Real(1.0L + 0x1p-63L), 1.0L + 0x1p-62L},
+      {"a quotient", Real(1.0L) / Real(3.0L), 0xA.AAAAAAAAAAAAAABp-5L},
+      {"a quotient rounded up", Real(2.0L) / Real(3.0L), 0xA.AAAAAAAAAAAAAABp-4L},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(floorReal(Real(-0.25L)), -1.0L);
+  EXPECT_EQ(roundWhole(Real(-32768.5L)), -32768);
 }
 
 TEST(Numbers, FloorAndDivision) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/numbers.h"
 
 namespace sphera {
 namespace {
@@ -70,6 +71,11 @@ TEST(TextValue, VeryLongDigitStringsKeepTheirSize) {
   EXPECT_FLOAT_EQ(textValue("1" + std::string(1000, '0') + "e-1000"), 1.0F);
 }
 
+// The library's conversion held in the program's extended precision, stored
+// as a single. (Where the library's long double is wider than extended
+// precision, the value is rounded to it first, as the program's reals are.)
+float libraryValue(const char* text) { return store(Real(std::strtold(text, nullptr))); }
+
 TEST(TextValue, AgreesWithTheLibraryConversionDigitForDigit) {
   // Short numbers take a quicker way than long ones; both must give what a
   // correctly rounded conversion to extended precision, stored as a single,
@@ -89,7 +95,7 @@ TEST(TextValue, AgreesWithTheLibraryConversionDigitForDigit) {
     if (n % 3 == 0) text += "e" + std::to_string(exponent(random));
     const long double expected = std::strtold(text.c_str(), nullptr);
     if (std::abs(expected) > 3.4e38L) continue;
-    EXPECT_EQ(textValue(text), static_cast<float>(expected)) << text;
+    EXPECT_EQ(textValue(text), libraryValue(text.c_str())) << text;
   }
   // Numbers a hair from halfway between two neighbouring singles.
   std::uniform_real_distribution<float> magnitude(-30.0F, 30.0F);
@@ -99,10 +105,10 @@ TEST(TextValue, AgreesWithTheLibraryConversionDigitForDigit) {
     const long double halfway = (static_cast<long double>(low) + high) / 2;
     char text[64];
     std::snprintf(text, sizeof text, "%.*Le", 16 + n % 3, halfway);
-    EXPECT_EQ(textValue(text), static_cast<float>(std::strtold(text, nullptr))) << text;
+    EXPECT_EQ(textValue(text), libraryValue(text)) << text;
   }
   for (const char* text : {"16777217", "16777219", "0.1", "1.00000017881393432617187", "3.3e-39"}) {
-    EXPECT_EQ(textValue(text), static_cast<float>(std::strtold(text, nullptr))) << text;
+    EXPECT_EQ(textValue(text), libraryValue(text)) << text;
   }
 }
 
