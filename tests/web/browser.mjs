@@ -42,14 +42,22 @@ const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-backg
   `--window-size=${width},${height}`, 'about:blank'];
 // The browser's sandbox refuses to start as root; only then is it left off.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
-const browser = spawn('chromium', flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+// In a process group of its own, so that its helpers end with it.
+const browser = spawn('chromium', flags, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+const stopBrowser = (signal) => {
+  try {
+    process.kill(-browser.pid, signal);
+  } catch (error) {
+    // already gone
+  }
+};
 
 let finished = false;
 function finish(status, output) {
   if (finished) return;
   finished = true;
   if (output !== undefined) process.stdout.write(JSON.stringify(output) + '\n');
-  browser.kill('SIGTERM');
+  stopBrowser('SIGTERM');
   const removeProfile = () => {
     try {
       rmSync(profile, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
@@ -58,11 +66,15 @@ function finish(status, output) {
     }
   };
   browser.once('exit', () => {
-    removeProfile();
-    process.exit(status);
+    // Its helpers may still be closing files in the profile.
+    setTimeout(() => {
+      stopBrowser('SIGKILL');
+      removeProfile();
+      process.exit(status);
+    }, 300);
   });
   setTimeout(() => {
-    browser.kill('SIGKILL');
+    stopBrowser('SIGKILL');
     removeProfile();
     process.exit(status);
   }, 3000).unref();
