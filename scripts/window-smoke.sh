@@ -108,15 +108,7 @@ check() {  # description, then a command that must succeed
   shift
   if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; failed=1; fi
 }
-within() {  # seconds, then a command retried until it succeeds
-  local limit=$(($1 * 10))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$COMMON"  # within
 window_open() { python3 x11_window.py find "$pid"; }
 # A screenshot of the whole display, which is black but for our window.
 shows_something() {
@@ -160,6 +152,6 @@ done
 exit "$failed"
 SESSIONS
 
-WORK=$work PROGRAM=$program timeout -s KILL 150 \
+WORK=$work PROGRAM=$program COMMON=$(realpath "$(dirname "$0")/lib/common.sh") timeout -s KILL 150 \
   xvfb-run -a -s "-screen 0 1024x768x24 -br -nolisten tcp" bash "$work/sessions.sh"
 echo "window smoke: passed"
