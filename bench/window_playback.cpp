@@ -42,18 +42,6 @@
 #include "viewer/driver.h"
 #include "viewer/profile.h"
 
-namespace sphera {
-
-const DisplayProfile& activeProfile() {
-#if WINDOW_PLAYBACK_COLOURS == 4
-  return kSphera4Profile;
-#else
-  return kSphera16Profile;
-#endif
-}
-
-}  // namespace sphera
-
 namespace {
 
 using sphera::Backend;

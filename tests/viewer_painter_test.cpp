@@ -16,16 +16,16 @@
 namespace sphera {
 namespace {
 
+using testing::sixteenColourProgram;
+
 using testing::TestBackend;
 
 constexpr int kUnder = 2;
 
-bool sixteen() { return activeProfile().colourRule == ColourRule::TypeCode; }
-
 // How far the outline of radius r reaches up and down: the four-colour
 // viewer passes aspect 0.9 (factor 230), the sixteen-colour screen's default
 // factor is 187.
-int reachUpDown(int r) { return (r * (sixteen() ? 187 : 230) + 128) / 256; }
+int reachUpDown(int r) { return (r * (sixteenColourProgram() ? 187 : 230) + 128) / 256; }
 
 class Painter : public ::testing::Test {
  protected:
@@ -82,7 +82,8 @@ TEST(PainterSeeds, OrderAndPlaces) {
 TEST_F(Painter, OneDiscIsFilledAndRimmed) {
   // The atom at the centre of a cell, as the geometry maps it; then a
   // larger disc in each of the colours that choose the second colour.
-  const ScreenDisc centred = sixteen() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
+  const ScreenDisc centred =
+      sixteenColourProgram() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
   struct Case {
     ScreenDisc disc;
     Whole second;
