@@ -37,7 +37,8 @@ class Painter : public ::testing::Test {
     }
   }
   int at(int x, int y) { return machine_.screen().pixel(x, y); }
-  void paint(const ScreenDisc& disc) { paintDisc(machine_, disc, secondColour_); }
+  // Returns the rim colour of the middle passes.
+  Whole paint(const ScreenDisc& disc) { return paintDisc(machine_, disc); }
 
   // Along the centre row and column: colour E inside, 0 on the rim at
   // rs + 1, and the earlier picture just beyond it.
@@ -56,7 +57,6 @@ class Painter : public ::testing::Test {
 
   TestBackend backend_;
   Machine machine_;
-  Whole secondColour_ = 0;
 };
 
 TEST(PainterSeeds, OrderAndPlaces) {
@@ -93,24 +93,23 @@ TEST_F(Painter, OneDiscIsFilledAndRimmed) {
       {{200, 80, 10, 2, 3}, 1},
   };
   for (const Case& c : cases) {
-    paint(c.disc);
+    const Whole second = paint(c.disc);
     expectDisc(c.disc);
-    EXPECT_EQ(secondColour_, c.second);
+    EXPECT_EQ(second, c.second);
   }
 }
 
 TEST_F(Painter, ColourZeroHidesWhatLiesBeneath) {
   const ScreenDisc disc{100, 80, 10, 2, 0};
-  paint(disc);
+  EXPECT_EQ(paint(disc), 3);
   expectDisc(disc);
-  EXPECT_EQ(secondColour_, 3);
 }
 
 TEST_F(Painter, ADiscOverOneOfTheSameColour) {
   const ScreenDisc first{100, 80, 10, 2, 1};
   const ScreenDisc second{110, 80, 10, 2, 1};
   paint(first);
-  paint(second);
+  const Whole rim = paint(second);
   EXPECT_EQ(at(88, 80), kUnder);
   EXPECT_EQ(at(89, 80), 0);  // the first disc's far rim survives
   EXPECT_EQ(at(95, 80), 1);  // and so does its uncovered part
@@ -121,7 +120,7 @@ TEST_F(Painter, ADiscOverOneOfTheSameColour) {
   const int up = reachUpDown(second.rs + 1);
   EXPECT_EQ(at(110, 80 - up), 0);
   EXPECT_EQ(at(110, 80 + up), 0);
-  EXPECT_EQ(secondColour_, 3);
+  EXPECT_EQ(rim, 3);
 }
 
 TEST_F(Painter, TheRightSeedClearsPastABackgroundBarrier) {
