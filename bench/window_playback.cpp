@@ -104,8 +104,8 @@ class TimingBackend : public Backend {
     screen_ = &screen;
     window_.attach(screen);
   }
-  void modeChanged(const Screen& screen) override { window_.modeChanged(screen); }
-  void drawing() override { window_.drawing(); }
+  void modeChanged() override { window_.modeChanged(); }
+  void showProgress() override { window_.showProgress(); }
   void textOut(std::string_view text) override { window_.textOut(text); }
   void finish() override { window_.finish(); }
 

@@ -64,7 +64,7 @@ class TestBackend : public Backend {
   int polls() const { return polls_; }
 
   void attach(const Screen&) override {}
-  void modeChanged(const Screen&) override {}
+  void modeChanged() override {}
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
     if (pump == Pump::Poll) ++polls_;
     while (!keys_.empty() && !keyboard.full()) {

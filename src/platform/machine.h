@@ -31,7 +31,7 @@ class Machine {
 
   // Lets a window present what has been drawn; cheap enough to call per
   // drawing operation.
-  void drawing();
+  void showProgress();
 
   // Closes files and restores the mode found at start.
   void end();
