@@ -139,7 +139,7 @@ int launch(int argc, char** argv) {
   }
 
   Machine machine(*backend);
-  return runProgram(activeProfile().moduleName, machine, runViewer);
+  return runOnMachine(activeProfile().moduleName, machine, runViewer);
 }
 
 }  // namespace sphera

@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
   TimingBackend timing(*window, settings, findings);
   {
     sphera::Machine machine(timing);
-    sphera::runProgram(sphera::activeProfile().moduleName, machine, sphera::runViewer);
+    sphera::runOnMachine(sphera::activeProfile().moduleName, machine, sphera::runViewer);
   }
   if (findings.longRunFrames.size() < 2 || !findings.menuEnd) {
     std::fprintf(stderr, "The viewer did not reach the playback and the menu as expected.\n");
