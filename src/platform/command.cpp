@@ -35,7 +35,7 @@ bool hasBlank(std::string_view text) { return text.find_first_of(" \t") != std::
 
 // Started directly, without a shell, so the command line reaches it as one
 // argument exactly as the program wrote it.
-void runProgram(const char* program, std::string_view commandLine) {
+void runCommandProcessor(const char* program, std::string_view commandLine) {
   std::string slashC = "/C";
   std::string line(commandLine);
   std::string name = program;
@@ -106,7 +106,7 @@ void runDir(std::string_view arguments) {
 void runCommand(std::string_view commandLine) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr && *comspec != '\0') {
-    runProgram(comspec, commandLine);
+    runCommandProcessor(comspec, commandLine);
     return;
   }
   // Without COMSPEC the machine's own "\COMMAND.COM" runs the command.

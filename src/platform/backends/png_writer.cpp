@@ -13,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/screen.h"
 
 namespace sphera {
@@ -125,7 +124,7 @@ bool writeScreenText(const Screen& screen, const std::string& path) {
     return false;
   }
   std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) {
+  for (int row = 1; row <= screen.geometry().textRows; ++row) {
     text += screen.textRow(row);
     text += '\n';
   }

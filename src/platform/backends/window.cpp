@@ -85,9 +85,8 @@ class WindowBackend : public Backend {
 
   void attach(const Screen& screen) override { screen_ = &screen; }
 
-  void modeChanged(const Screen& screen) override {
-    screen_ = &screen;
-    if (screen.mode() == ScreenMode::None) {
+  void modeChanged() override {
+    if (screen_->mode() == ScreenMode::None) {
       closeWindow();
     } else {
       openWindow();
@@ -132,7 +131,7 @@ class WindowBackend : public Backend {
     endIfAsked();
   }
 
-  void drawing() override {
+  void showProgress() override {
     const Clock::time_point now = Clock::now();
     if (now - lastPresent_ < kPresentInterval) return;
     lastPresent_ = now;
