@@ -4,6 +4,7 @@
 #include "mol2dat/elements.h"
 #include "mol2dat/readers.h"
 #include "mol2dat/text_lines.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
@@ -41,14 +42,14 @@ std::vector<SourceAtom> readPdb(std::string_view text, const std::string& file) 
     if (!startsWith(line, "ATOM  ") && !startsWith(line, "HETATM")) continue;
     char altLoc = line.size() > 16 ? line[16] : ' ';
     if (altLoc != ' ' && altLoc != 'A' && altLoc != '1') continue;
-    if (line.size() < 54) failAt(file, lineNumber, "missing coordinates");
+    if (line.size() < 54) rejectAt(file, lineNumber, "missing coordinates");
     SourceAtom atom;
     atom.x = parseCoordinate(columns(line, 30, 8), file, lineNumber);
     atom.y = parseCoordinate(columns(line, 38, 8), file, lineNumber);
     atom.z = parseCoordinate(columns(line, 46, 8), file, lineNumber);
     atom.element = std::string(trimmed(columns(line, 76, 2)));
     if (atom.element.empty()) atom.element = elementFromAtomName(columns(line, 12, 4));
-    if (atom.element.empty()) failAt(file, lineNumber, "no element in the record or atom name");
+    if (atom.element.empty()) rejectAt(file, lineNumber, "no element in the record or atom name");
     atom.line = lineNumber;
     atoms.push_back(std::move(atom));
   }
