@@ -108,11 +108,24 @@ extern "C" void onFatalSignal(int signal) {
   std::raise(signal);
 }
 
+void watchFatalSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> writeFileAtomically(const std::string& target,
                                                const std::function<bool(std::FILE*)>& body,
                                                mode_t permissions) {
+  [[maybe_unused]] static const bool watching = (watchFatalSignals(), true);
   std::string temporary;
   int fd = -1;
   Slot* slot = nullptr;
@@ -179,16 +192,6 @@ void removeTemporariesAfterSignal() noexcept {
     if (slot.state.load(std::memory_order_acquire) == kLive) ::unlink(slot.path.data());
   }
   errno = savedErrno;
-}
-
-void removeTemporariesOnFatalSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal, &action, nullptr);
-  }
 }
 
 }  // namespace sphera

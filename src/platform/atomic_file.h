@@ -25,14 +25,15 @@ std::optional<std::string> writeFileAtomically(const std::string& target,
                                                const std::function<bool(std::FILE*)>& body,
                                                mode_t permissions = 0666);
 
-// Removes every temporary that a write in progress still holds. Safe to call
-// from a signal handler, which is the point: a program about to die of a
-// signal calls it so that no temporary outlives it.
+// A signal that would end the program mid-write must not leave the
+// temporary behind. The first write therefore gives SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT, where they still have their default action, a handler that
+// removes the temporaries and then ends the program by the same signal, as
+// it would have ended anyway. Signals a program handles itself (a stop flag
+// that lets the write finish) or ignores are left alone.
+//
+// Removes every temporary that a write in progress still holds; safe to
+// call from a signal handler, for programs whose own handlers end them.
 void removeTemporariesAfterSignal() noexcept;
-
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the
-// temporaries and then end the program by the same signal, as it would have
-// ended without them. For programs that have no handlers of their own.
-void removeTemporariesOnFatalSignals();
 
 }  // namespace sphera
