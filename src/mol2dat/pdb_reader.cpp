@@ -9,10 +9,6 @@
 namespace sphera::mol2dat {
 namespace {
 
-bool startsWith(std::string_view line, std::string_view word) {
-  return line.substr(0, word.size()) == word;
-}
-
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // Atom names put the element right-aligned in columns 13-14, so " CA " is a
@@ -38,8 +34,8 @@ std::vector<SourceAtom> readPdb(std::string_view text, const std::string& file) 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     const int lineNumber = static_cast<int>(i) + 1;
-    if (startsWith(line, "ENDMDL") || startsWith(line, "END ") || line == "END") break;
-    if (!startsWith(line, "ATOM  ") && !startsWith(line, "HETATM")) continue;
+    if (line.starts_with("ENDMDL") || line.starts_with("END ") || line == "END") break;
+    if (!line.starts_with("ATOM  ") && !line.starts_with("HETATM")) continue;
     char altLoc = line.size() > 16 ? line[16] : ' ';
     if (altLoc != ' ' && altLoc != 'A' && altLoc != '1') continue;
     if (line.size() < 54) rejectAt(file, lineNumber, "missing coordinates");
