@@ -1,3 +1,5 @@
+// Temporaries are tracked in a fixed table, not a container, because a
+// signal handler may read it at any moment and must not allocate or lock.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -168,11 +170,17 @@ std::optional<std::string> writeFileAtomically(const std::string& target,
     throw;
   }
   int error = errno;
+  const auto failed = [&] {
+    error = errno;
+    written = false;
+  };
   written = written && std::ferror(file) == 0;
-  if (written && std::fflush(file) != 0) error = errno, written = false;
-  if (written && ::fsync(fileno(file)) != 0) error = errno, written = false;
-  // The stream is closed whatever happened; a failing close loses data.
-  if (std::fclose(file) != 0 && written) error = errno, written = false;
+  // Data still in the stream's buffer or the system's cache is not yet
+  // written: a full disk may only show here.
+  if (written && std::fflush(file) != 0) failed();
+  if (written && ::fsync(fileno(file)) != 0) failed();
+  // The stream is closed whatever happened.
+  if (std::fclose(file) != 0 && written) failed();
   if (!written) return abandon(systemReason(error, "write failed"));
 
   const SignalsHeld held;
