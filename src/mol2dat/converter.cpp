@@ -138,6 +138,11 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
 
+    // Replacing the input would lose the only copy of what was converted.
+    std::error_code unknown;
+    if (std::filesystem::equivalent(options.input, output, unknown))
+      reject(output, "is the input file; give another output name with -o");
+
     std::vector<SourceAtom> atoms =
         readMolecule(readWholeFile(options.input), options.input, *format);
     const std::size_t total = atoms.size();
