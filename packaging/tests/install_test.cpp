@@ -446,8 +446,8 @@ TEST_F(Launcher, RefusesWhatItCannotUse) {
 
 TEST(DebianPackage, HoldsTheInstalledFilesAndPassesLintian) {
   if (SPHERA_SANITIZED) GTEST_SKIP() << "a sanitizer build is not packaged";
-  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "fakeroot"}) {
-    if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed (Debian: dpkg-dev, fakeroot)";
+  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
+    if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed (Debian: dpkg-dev)";
   }
   const Scratch scratch;
   const Outcome packed = run({CPACK_COMMAND, "-G", "DEB", "--config",
