@@ -483,6 +483,14 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndPassesLintian) {
   if (SPHERA_WINDOW_BUILT) {
     EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
   }
+  // The copyright file names exactly the libraries the binaries turned out
+  // to need.
+  const std::string copyright = slurp(kStage / "share/doc/sphera/copyright");
+  for (const std::string library : {"libpng16-16", "libsdl2-2.0-0", "libgif7", "libopenbabel7"}) {
+    EXPECT_EQ(depends.out.find(library + " ") != std::string::npos,
+              copyright.find("through " + library + "\n") != std::string::npos)
+        << library;
+  }
 
   if (!haveTool("lintian")) GTEST_SKIP() << "lintian is not installed; the package was not checked";
   const Outcome checked = run({"lintian", "--fail-on", "error", deb.string()}, ".");
