@@ -282,18 +282,18 @@ TEST_P(InstalledViewer, DrawsTheGoldenSheetAndTheInstalledSamples) {
   // The installed samples, drawn by the installed program, against the
   // build's program on the samples of the source tree.
   std::map<std::string, fs::path> sheets;
-  for (const auto& [tree, program_path] : std::map<std::string, std::string>{
+  for (const auto& [tree, path] : std::map<std::string, std::string>{
            {"installed", program}, {"built", GetParam() == "sphera4" ? kSphera4 : kSphera16}}) {
     const fs::path folder = scratch.path() / tree;
     fs::create_directory(folder);
     const fs::path samples =
         tree == "installed" ? kStage / "share/sphera/samples" : kSource / "samples";
     for (const std::string& name : sampleNames()) fs::copy_file(samples / name, folder / name);
-    const Outcome menu = run({program_path}, folder, {{"SPHERA_DISPLAY", "headless"}}, "");
+    const Outcome menu = run({path}, folder, {{"SPHERA_DISPLAY", "headless"}}, "");
     const std::string number = menuNumberOf(menu.out, "ETHANOL");
     ASSERT_FALSE(number.empty()) << menu.out;
     const Outcome viewing =
-        run({program_path}, folder, {{"SPHERA_DISPLAY", "headless"}, {"SPHERA_SHOT", "sheet.png"}},
+        run({path}, folder, {{"SPHERA_DISPLAY", "headless"}, {"SPHERA_SHOT", "sheet.png"}},
             number + "\n30\n");
     ASSERT_EQ(viewing.status, 0) << viewing.err;
     sheets[tree] = folder / "sheet.png";
