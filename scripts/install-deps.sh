@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 #   scripts/install-deps.sh         everything the tests and benchmarks need
-#   scripts/install-deps.sh --run   only what building and running the programs needs
+#   scripts/install-deps.sh --run   only what building, running and installing the programs needs
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
   libsdl2-dev                # the window backend
+  librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)
 )
 if [[ "${1:-}" != --run ]]; then
   packages+=(
@@ -18,6 +19,10 @@ if [[ "${1:-}" != --run ]]; then
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    dpkg-dev                   # the Debian package: dpkg-shlibdeps works out its dependencies
+    lintian                    # the package's policy check
+    desktop-file-utils         # desktop-file-validate on the menu entries
+    appstream                  # appstreamcli validate on the metainfo
   )
 fi
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then

@@ -549,6 +549,16 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   // behind the window surface would send all of it every time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Where no display answers, SDL falls back to drawing off screen: a
+  // window nobody sees, waiting for keys nobody can press. That is no
+  // display at all, unless SDL_VIDEODRIVER asked for it by name.
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    return nullptr;
+  }
   watchDisplayConnection();
   return std::make_unique<WindowBackend>(std::move(script));
 }
