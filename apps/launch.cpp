@@ -16,6 +16,7 @@
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/settings.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
@@ -40,7 +41,12 @@ void printUsage(const char* program) {
       "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
       "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
       "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
-      "  SPHERA_FPS      window: strip frames a second during the playback (default 30)\n",
+      "  SPHERA_FPS      strip frames a second during the playback (default 30); headless,\n"
+      "                  the pace a recording is timed at\n"
+      "  SPHERA_RECORD_ASPECT  1:1 (default) or 4:3: the shape of screenshots and\n"
+      "                  recordings\n"
+      "Window keys: F12 saves sphera-NNNN.png, Shift+F12 starts and stops recording\n"
+      "sphera-NNNN.gif, Alt+Enter toggles full screen.\n",
       program);
 }
 
@@ -104,7 +110,12 @@ int launch(int argc, char** argv) {
     return 2;
   }
 
+  const std::optional<PictureAspect> aspect = pictureAspectSetting();
+  if (!aspect) return 2;
+
   std::unique_ptr<Backend> backend;
+  // Files a headless session could not write; its status then says so.
+  int failedWrites = 0;
 #if SPHERA_HAVE_WINDOW
   if (display != "headless") {
     // A key script types its keys into the window first (for demonstrations
@@ -117,7 +128,7 @@ int launch(int argc, char** argv) {
       if (!parsed) return status;
       script = std::move(*parsed);
     }
-    backend = makeWindowBackend(std::move(script));
+    backend = makeWindowBackend(std::move(script), *aspect);
   }
   if (!backend && display == "window") {
     std::fprintf(stderr, "No display can be reached for a window.\n");
@@ -133,13 +144,17 @@ int launch(int argc, char** argv) {
     HeadlessOptions options;
     const std::string shot = environment("SPHERA_SHOT");
     if (!shot.empty()) options.shotPath = shot;
+    options.aspect = *aspect;
+    options.framesPerSecond = framesPerSecondSetting();
+    options.failedWrites = &failedWrites;
     int status = 0;
     backend = makeHeadless(std::move(options), status);
     if (!backend) return status;
   }
 
   Machine machine(*backend);
-  return runProgram(activeProfile().moduleName, machine, runViewer);
+  const int status = runProgram(activeProfile().moduleName, machine, runViewer);
+  return failedWrites > 0 ? 1 : status;
 }
 
 }  // namespace sphera

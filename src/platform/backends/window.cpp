@@ -13,6 +13,9 @@
 // SPHERA_FPS says otherwise). All other polls only look at events. Each
 // playback starts its own schedule, so its first frame gets a full frame's
 // time too.
+//
+// Recording (Shift+F12, or a script's {record FILE}) takes every presented
+// frame into a GIF with the time it was really shown for.
 #include "platform/backends/window.h"
 
 #include <SDL.h>
@@ -31,6 +34,8 @@
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/scaler.h"
+#include "platform/backends/screen_recording.h"
+#include "platform/backends/settings.h"
 #include "platform/backends/stop_request.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
@@ -44,7 +49,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
-constexpr int kDefaultFramesPerSecond = 30;
 // Progress while drawing, and a screen changed by anything but the strip,
 // is shown at most this often.
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
@@ -53,32 +57,16 @@ constexpr auto kEventInterval = std::chrono::milliseconds(4);
 // A program waiting for a key wakes this often to notice a stop signal.
 constexpr int kWaitWake_ms = 100;
 
-int framesPerSecond() {
-  const char* setting = std::getenv("SPHERA_FPS");
-  if (setting == nullptr || *setting == '\0') return kDefaultFramesPerSecond;
-  char* end = nullptr;
-  const long value = std::strtol(setting, &end, 10);
-  if (*end != '\0' || value < 1 || value > 240) {
-    std::fprintf(stderr, "SPHERA_FPS must be a whole number from 1 to 240; using %d\n",
-                 kDefaultFramesPerSecond);
-    return kDefaultFramesPerSecond;
-  }
-  return static_cast<int>(value);
-}
-
 class WindowBackend : public Backend {
  public:
-  explicit WindowBackend(std::vector<KeyScriptStep> script)
-      : player_(std::move(script),
-                [this](const std::string& file) {
-                  if (screen_ != nullptr && writeScreenPng(*screen_, file)) {
-                    writeScreenText(*screen_, file + ".txt");
-                  }
-                }),
+  WindowBackend(std::vector<KeyScriptStep> script, PictureAspect aspect)
+      : player_(std::move(script), [this](const KeyScriptStep& step) { carryOut(step); }),
+        aspect_(aspect),
         frameInterval_(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
-                       framesPerSecond()) {}
+                       framesPerSecondSetting()) {}
 
   ~WindowBackend() override {
+    stopRecording();
     closeWindow();
     SDL_Quit();
   }
@@ -142,9 +130,79 @@ class WindowBackend : public Backend {
 
   void textOut(std::string_view) override {}
 
-  void finish() override { closeWindow(); }
+  void finish() override {
+    stopRecording();
+    closeWindow();
+  }
 
  private:
+  void carryOut(const KeyScriptStep& step) {
+    switch (step.kind) {
+      case KeyScriptStep::Kind::Shot:
+        if (screen_ != nullptr && writeScreenPng(*screen_, step.file, aspect_)) {
+          writeScreenText(*screen_, step.file + ".txt");
+        }
+        break;
+      case KeyScriptStep::Kind::Record:
+        stopRecording();
+        startRecording(step.file, false);
+        break;
+      case KeyScriptStep::Kind::Stop:
+        stopRecording();
+        break;
+      case KeyScriptStep::Kind::Key:
+      case KeyScriptStep::Kind::Wait:
+        break;
+    }
+  }
+
+  // Shift+F12 claims the next free sphera-NNNN.gif at once, so that the
+  // title can name it and a folder that cannot take it is known before the
+  // recording, not after.
+  void toggleRecording() {
+    if (recording_.active()) {
+      stopRecording();
+      return;
+    }
+    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
+    if (const auto path = claimNumberedName(".", ".gif", "recording")) {
+      startRecording(*path, true);
+    }
+  }
+
+  void startRecording(const std::string& path, bool claimed) {
+    if (screen_ == nullptr || !recording_.start(*screen_, path, aspect_)) {
+      if (claimed) std::remove(path.c_str());
+      return;
+    }
+    recordingClaimed_ = claimed;
+    recordingStart_ = Clock::now();
+    showTitle();
+  }
+
+  void stopRecording() {
+    if (!recording_.active()) return;
+    const int frames = recording_.frames();
+    if (recording_.stop(recordingTime_us())) {
+      std::fprintf(stderr, "Saved %s (%d frames)\n", recording_.path().c_str(), frames);
+    } else if (recordingClaimed_) {
+      std::remove(recording_.path().c_str());
+    }
+    showTitle();
+  }
+
+  std::int64_t recordingTime_us() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - recordingStart_)
+        .count();
+  }
+
+  void showTitle() {
+    if (window_ == nullptr) return;
+    std::string title = program_invocation_short_name;
+    if (recording_.active()) title += " - recording " + recording_.path();
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   // A closed window or a stop signal ends the program as its normal end
   // does, at the first pump after it.
   void endIfAsked() {
@@ -161,6 +219,7 @@ class WindowBackend : public Backend {
         fail(Fault::IllegalFunctionCall, Site::SetMode);
       }
       SDL_SetWindowMinimumSize(window_, 320, 240);
+      showTitle();
     }
     const std::span<const std::uint32_t> palette = paletteOf(screen_->mode());
     colours_.fill(0);
@@ -232,8 +291,10 @@ class WindowBackend : public Backend {
         if (ctrl) typed_.push(keys::kCtrlC);
         break;
       case SDLK_F12:
-        if (screen_ != nullptr) {
-          if (const auto path = writeNumberedScreenPng(*screen_)) {
+        if ((key.mod & KMOD_SHIFT) != 0) {
+          toggleRecording();
+        } else if (screen_ != nullptr) {
+          if (const auto path = writeNumberedScreenPng(*screen_, ".", aspect_)) {
             std::fprintf(stderr, "Saved %s\n", path->c_str());
           }
         }
@@ -257,6 +318,7 @@ class WindowBackend : public Backend {
   void present() {
     if (window_ == nullptr || screen_ == nullptr) return;
     lastPresent_ = Clock::now();
+    if (recording_.active()) recording_.frame(*screen_, recordingTime_us());
     presentedChanges_ = screen_->changes();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
@@ -331,6 +393,10 @@ class WindowBackend : public Backend {
 
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
+  PictureAspect aspect_;
+  ScreenRecording recording_;
+  bool recordingClaimed_ = false;  // the file is a claimed sphera-NNNN.gif, removed on failure
+  Clock::time_point recordingStart_{};
   TypedKeys typed_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the whole window's picture, kept between presents
@@ -350,7 +416,8 @@ class WindowBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
+std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script,
+                                           PictureAspect aspect) {
   // Stop signals are ours to turn into a normal end; SDL would make them a
   // quit event only while its queue is being read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -361,7 +428,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
   watchStopSignals(true);
-  return std::make_unique<WindowBackend>(std::move(script));
+  return std::make_unique<WindowBackend>(std::move(script), aspect);
 }
 
 }  // namespace sphera
