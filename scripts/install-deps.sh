@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
+  libgif-dev                 # GIF recordings (giflib)
   libsdl2-dev                # the window backend
 )
 if [[ "${1:-}" != --run ]]; then

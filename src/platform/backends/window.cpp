@@ -184,7 +184,8 @@ class WindowBackend : public Backend {
     if (!recording_.active()) return;
     const int frames = recording_.frames();
     if (recording_.stop(recordingTime_us())) {
-      std::fprintf(stderr, "Saved %s (%d frames)\n", recording_.path().c_str(), frames);
+      std::fprintf(stderr, "Saved %s (%d frame%s)\n", recording_.path().c_str(), frames,
+                   frames == 1 ? "" : "s");
     } else if (recordingClaimed_) {
       std::remove(recording_.path().c_str());
     }
