@@ -18,7 +18,10 @@ std::optional<std::string> claimNumberedName(const std::string& folder,
   for (int number = 1; number <= 9999; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "sphera-%04d", number);
-    const std::string path = folder + "/" + name + extension;
+    std::string path = folder;
+    path += '/';
+    path += name;
+    path += extension;
     // Creating the name exclusively claims it, even against another
     // program saving at the same moment.
     const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -39,7 +42,7 @@ std::optional<std::string> claimNumberedName(const std::string& folder,
 std::optional<std::string> writeNumberedScreenPng(const Screen& screen, const std::string& folder,
                                                   PictureAspect aspect) {
   if (screen.mode() == ScreenMode::None) return std::nullopt;
-  const std::optional<std::string> path = claimNumberedName(folder, ".png", "screenshot");
+  std::optional<std::string> path = claimNumberedName(folder, ".png", "screenshot");
   if (!path) return std::nullopt;
   // The PNG replaces our claim.
   if (writeScreenPng(screen, *path, aspect)) return path;
