@@ -135,6 +135,14 @@ TEST_P(Recording, ARecordingThatCannotBeWrittenIsReportedAndFailsTheSession) {
   }
 }
 
+TEST_P(Recording, AnUnknownAspectIsRefusedBeforeTheProgramStarts) {
+  const ProgramRun ran = run("1\n30\n", {{"SPHERA_RECORD_ASPECT", "16:9"}});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_NE(ran.err.find("SPHERA_RECORD_ASPECT must be 1:1 or 4:3, not 16:9"), std::string::npos)
+      << ran.err;
+  EXPECT_EQ(ran.out, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Recording, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
 
