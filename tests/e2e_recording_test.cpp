@@ -122,15 +122,24 @@ TEST_P(Recording, AnOpenRecordingIsFinishedWhenTheSessionEnds) {
   for (const int delay : animation.delays_cs) EXPECT_EQ(delay, 10);
 }
 
-TEST_P(Recording, ARecordingThatCannotBeWrittenIsReportedAndFailsTheSession) {
+TEST_P(Recording, AFileThatCannotBeWrittenIsReportedAndFailsTheSession) {
   fs::create_directory(folder_.path() / "taken");
-  for (const char* target : {"missing/r.gif", "taken"}) {
+  struct Case {
+    std::string script;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"{record missing/r.gif}" + waitSteps(2) + "{stop}", "missing/r.gif"},
+      {"{record taken}" + waitSteps(2) + "{stop}", "taken"},
+      {"{record taken}" + waitSteps(2), "taken"},  // finished as the session ends
+      {"{shot missing/s.png}x", "missing/s.png"},
+  };
+  for (const Case& c : cases) {
     const std::set<std::string> before = namesIn(folder_.path());
-    const ProgramRun ran =
-        run(std::string("1\n30\n{record ") + target + "}" + waitSteps(2) + "{stop}");
-    EXPECT_EQ(ran.status, 1) << target;
-    EXPECT_NE(ran.err.find(target), std::string::npos) << ran.err;
-    EXPECT_EQ(namesIn(folder_.path()), before) << target;
+    const ProgramRun ran = run("1\n30\n" + c.script);
+    EXPECT_EQ(ran.status, 1) << c.script;
+    EXPECT_NE(ran.err.find(c.mentions), std::string::npos) << ran.err;
+    EXPECT_EQ(namesIn(folder_.path()), before) << c.script;
     EXPECT_TRUE(fs::is_empty(folder_.path() / "taken"));
   }
 }
