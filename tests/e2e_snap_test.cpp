@@ -108,9 +108,8 @@ struct SheetCase {
 
 TEST_P(Snap, TheSheetIsTheProgramsOwnSnapshotAlsoFromXyz) {
   const SheetCase cases[] = {
-      {"in/ETHANOL.DAT", "in/ETHANOL.DAT", "30"},
-      {"in/ETHANOL.DAT", "in/ETHANOL.DAT", "-72.5"},
-      {"in/water.xyz", "WATER.DAT", "30"},
+      {"in/ETHANOL.DAT", "in/ETHANOL.DAT", "30"},   {"in/ETHANOL.DAT", "in/ETHANOL.DAT", "-72.5"},
+      {"in/ETHANOL.DAT", "in/ETHANOL.DAT", "+1e1"}, {"in/water.xyz", "WATER.DAT", "30"},
       {"in/water.xyz", "WATER.DAT", "80"},
   };
   // The converter's own output, made as a user would make it.
@@ -230,6 +229,7 @@ TEST_P(Snap, BadOptionsPrintUsage) {
       {"in/ETHANOL.DAT", "--fps", "0"},
       {"in/ETHANOL.DAT", "--fps", "51"},
       {"in/ETHANOL.DAT", "--theta", "steep"},
+      {"in/ETHANOL.DAT", "--theta", "30 "},
       {"in/ETHANOL.DAT", "--aspect", "16:9"},
       {"in/ETHANOL.DAT", "--program", "8"},
       {"in/ETHANOL.DAT", "--sheet"},

@@ -35,11 +35,15 @@ int parseProgram(const std::string& text) {
   throw UsageError("--program must be 4 or 16, not '" + text + "'");
 }
 
+// Typed at the prompt as given, so the viewer reads it by its own rules;
+// checked here so that a typing slip is a usage error, not a viewer that
+// asks again with no one to answer.
 std::string parseTheta(const std::string& text) {
   double value = 0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value)) {
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc{} || stop != end || !std::isfinite(value)) {
     throw UsageError("--theta needs a number of degrees, not '" + text + "'");
   }
   return text;
