@@ -2,6 +2,7 @@
 // are taken when the screen has changed, timed by the caller's clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,33 @@ class ScreenRecording {
   GifRecorder recorder_;
   std::string path_;
   std::uint64_t framedChanges_ = 0;
+};
+
+// A recording timed by the real clock, each frame lasting as long as it was
+// really shown: the window's. Its file is given, or is the next free
+// sphera-NNNN.gif in the current folder, claimed at the start so that it
+// can be named at once and a folder that cannot take it is known before
+// the recording rather than after (the claim is removed if it fails).
+class LiveRecording {
+ public:
+  bool active() const { return recording_.active(); }
+  const std::string& path() const { return recording_.path(); }
+
+  bool start(const Screen& screen, const std::string& path, PictureAspect aspect);
+  bool startNumbered(const Screen& screen, PictureAspect aspect);
+  // The screen as it is shown now, if it changed.
+  void frame(const Screen& screen);
+  // Writes the file and says so on standard error; false, with a message,
+  // when it cannot.
+  bool stop();
+
+ private:
+  bool begin(const Screen& screen, const std::string& path, PictureAspect aspect, bool claimed);
+  std::int64_t elapsed_us() const;
+
+  ScreenRecording recording_;
+  bool claimed_ = false;
+  std::chrono::steady_clock::time_point start_{};
 };
 
 }  // namespace sphera

@@ -144,8 +144,8 @@ class WindowBackend : public Backend {
         }
         break;
       case KeyScriptStep::Kind::Record:
-        stopRecording();
-        startRecording(step.file, false);
+        if (screen_ != nullptr) recording_.start(*screen_, step.file, aspect_);
+        showTitle();
         break;
       case KeyScriptStep::Kind::Stop:
         stopRecording();
@@ -156,45 +156,19 @@ class WindowBackend : public Backend {
     }
   }
 
-  // Shift+F12 claims the next free sphera-NNNN.gif at once, so that the
-  // title can name it and a folder that cannot take it is known before the
-  // recording, not after.
   void toggleRecording() {
     if (recording_.active()) {
       stopRecording();
-      return;
+    } else if (screen_ != nullptr) {
+      recording_.startNumbered(*screen_, aspect_);
+      showTitle();
     }
-    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
-    if (const auto path = claimNumberedName(".", ".gif", "recording")) {
-      startRecording(*path, true);
-    }
-  }
-
-  void startRecording(const std::string& path, bool claimed) {
-    if (screen_ == nullptr || !recording_.start(*screen_, path, aspect_)) {
-      if (claimed) std::remove(path.c_str());
-      return;
-    }
-    recordingClaimed_ = claimed;
-    recordingStart_ = Clock::now();
-    showTitle();
   }
 
   void stopRecording() {
     if (!recording_.active()) return;
-    const int frames = recording_.frames();
-    if (recording_.stop(recordingTime_us())) {
-      std::fprintf(stderr, "Saved %s (%d frame%s)\n", recording_.path().c_str(), frames,
-                   frames == 1 ? "" : "s");
-    } else if (recordingClaimed_) {
-      std::remove(recording_.path().c_str());
-    }
+    recording_.stop();
     showTitle();
-  }
-
-  std::int64_t recordingTime_us() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - recordingStart_)
-        .count();
   }
 
   void showTitle() {
@@ -319,7 +293,7 @@ class WindowBackend : public Backend {
   void present() {
     if (window_ == nullptr || screen_ == nullptr) return;
     lastPresent_ = Clock::now();
-    if (recording_.active()) recording_.frame(*screen_, recordingTime_us());
+    recording_.frame(*screen_);
     presentedChanges_ = screen_->changes();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
@@ -395,9 +369,7 @@ class WindowBackend : public Backend {
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
   PictureAspect aspect_;
-  ScreenRecording recording_;
-  bool recordingClaimed_ = false;  // the file is a claimed sphera-NNNN.gif, removed on failure
-  Clock::time_point recordingStart_{};
+  LiveRecording recording_;
   TypedKeys typed_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the whole window's picture, kept between presents
