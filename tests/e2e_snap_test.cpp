@@ -1,6 +1,7 @@
 // sphera-snap against the programs themselves: its sheet is the program's
 // own snapshot, its spin the sheet's cells, its strip the playback's screens.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,18 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
     EXPECT_FALSE(fs::exists(folder_.path() / "s.png"));
     EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty()) << c.args[0];
   }
+}
+
+TEST_P(Snap, AReadOnlyFolderTakesNoOutputAndTheRunFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  fs::create_directory(folder_.path() / "shut");
+  fs::permissions(folder_.path() / "shut", fs::perms::owner_write, fs::perm_options::remove);
+  const ProgramRun ran = snap({"in/ETHANOL.DAT", "--sheet", "s.png", "--spin", "shut/spin.gif"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("shut/spin.gif: cannot write in"), std::string::npos) << ran.err;
+  EXPECT_FALSE(fs::exists(folder_.path() / "s.png"));
+  EXPECT_TRUE(fs::is_empty(folder_.path() / "shut"));
+  EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
 }
 
 TEST_P(Snap, BadOptionsPrintUsage) {
