@@ -13,6 +13,9 @@
 #include "e2e_support.h"
 #include "test_support.h"
 
+// sphera-snap is built with the converter; without it there is nothing to test.
+#if defined(SPHERA_SNAP_PATH) && defined(MOL2DAT_PATH)
+
 namespace sphera::testing {
 namespace {
 
@@ -266,3 +269,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, Snap, ::testing::ValuesIn(kPrograms), [](
 
 }  // namespace
 }  // namespace sphera::testing
+
+#endif
