@@ -159,6 +159,11 @@ TEST(GifRecorder, DelaysAreWholeHundredthsFromTheStartAndTooShortFramesMerge) {
        {3, 3},
        {1, 3}},
       {"the last frame lasts at least two hundredths", {0, 50'000}, 50'000, {5, 2}, {0, 1}},
+      {"a frame longer than one delay holds goes on unchanged",
+       {0, 700'000'000},
+       700'100'000,
+       {65535, 4465, 10},
+       {0, 0, 1}},
   };
   for (const TimingCase& c : cases) {
     GifRecorder recorder;

@@ -123,7 +123,7 @@ void GifRecorder::addFrame(std::span<const std::uint8_t> pixels, std::int64_t at
     pendingStart_cs_ = at_cs;
     ++frames_;
   } else if (at_cs - pendingStart_cs_ >= kShortestDelay_cs) {
-    writePending(static_cast<int>(std::min(at_cs - pendingStart_cs_, kLongestDelay_cs)));
+    writePendingFor(at_cs - pendingStart_cs_);
     if (gif_ == nullptr) return;
     pendingStart_cs_ = at_cs;
     ++frames_;
@@ -134,6 +134,19 @@ void GifRecorder::addFrame(std::span<const std::uint8_t> pixels, std::int64_t at
     scalePictureInto(pixels, width_, height_, size_, pending_);
   }
   hasPending_ = true;
+}
+
+void GifRecorder::writePendingFor(std::int64_t delay_cs) {
+  // One delay holds at most 655.35 s; a frame shown for longer (a window
+  // left at the menu) goes on as unchanged frames, so the time stays true.
+  while (delay_cs > kLongestDelay_cs) {
+    writePending(static_cast<int>(kLongestDelay_cs));
+    if (gif_ == nullptr) return;
+    pending_ = written_;
+    hasPending_ = true;
+    delay_cs -= kLongestDelay_cs;
+  }
+  writePending(static_cast<int>(std::max(delay_cs, kShortestDelay_cs)));
 }
 
 void GifRecorder::writePending(int delay_cs) {

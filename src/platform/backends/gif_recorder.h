@@ -55,6 +55,7 @@ class GifRecorder {
   PictureSize size() const { return size_; }
 
  private:
+  void writePendingFor(std::int64_t delay_cs);
   void writePending(int delay_cs);
   void failWith(int giflibError);
   void close();
