@@ -16,6 +16,7 @@
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/settings.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
@@ -40,7 +41,12 @@ void printUsage(const char* program) {
       "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
       "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
       "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
-      "  SPHERA_FPS      window: strip frames a second during the playback (default 30)\n",
+      "  SPHERA_FPS      strip frames a second during the playback (default 30); headless,\n"
+      "                  the pace a recording is timed at\n"
+      "  SPHERA_RECORD_ASPECT  1:1 (default) or 4:3: the shape of screenshots and\n"
+      "                  recordings\n"
+      "Window keys: F12 saves sphera-NNNN.png, Shift+F12 starts and stops recording\n"
+      "sphera-NNNN.gif, Alt+Enter toggles full screen.\n",
       program);
 }
 
@@ -117,13 +123,18 @@ int launch(int argc, char** argv) {
     if (!script) return kCannotStart;
   }
 
+  const std::optional<PictureAspect> aspect = pictureAspectSetting();
+  if (!aspect) return kCannotStart;
+
   std::unique_ptr<Backend> backend;
+  // Files a headless session could not write; its status then says so.
+  int failedWrites = 0;
 #if SPHERA_HAVE_WINDOW
   if (display != "headless") {
     // A key script types its keys into the window first (for demonstrations
     // and tests); the real keyboard carries on after it. The window gets a
     // copy, so the headless backend still has the script if no window opens.
-    backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}));
+    backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}), *aspect);
   }
   if (!backend && display == "window") {
     std::fprintf(stderr, "No display can be reached for a window.\n");
@@ -134,12 +145,16 @@ int launch(int argc, char** argv) {
     HeadlessOptions options;
     const std::string shot = environment("SPHERA_SHOT");
     if (!shot.empty()) options.shotPath = shot;
+    options.aspect = *aspect;
+    options.framesPerSecond = framesPerSecondSetting();
+    options.failedWrites = &failedWrites;
     backend = makeHeadless(std::move(options), std::move(script));
     if (!backend) return kCannotStart;
   }
 
   Machine machine(*backend);
-  return runOnMachine(activeProfile().moduleName, machine, runViewer);
+  const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+  return failedWrites > 0 ? 1 : status;
 }
 
 }  // namespace sphera

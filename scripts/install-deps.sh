@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
+  libgif-dev                 # GIF recordings (giflib)
   libsdl2-dev                # the window backend
   librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)
 )

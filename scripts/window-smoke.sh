@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Smoke test of the window backend on a virtual display: sphera4 opens its
-# window, shows something in it, takes keys from a key script, and ends
-# cleanly (exit status 0) both when it is sent SIGTERM and when its window
-# is closed. Both programs open at their sharp default size; a huge resize
-# and a stop signal at once after start end nothing badly, a stop ends a
-# slow wait at once, and a display that goes away ends the program with a
-# line of its own. The window unit tests run here too. Every step has a time
+# window, shows something in it, takes keys from a key script, records with
+# Shift+F12 (the title saying so), and ends cleanly (exit status 0) both
+# when it is sent SIGTERM and when its window is closed. Both programs open
+# at their sharp default size; a huge resize and a stop signal at once after
+# start end nothing badly, a stop ends a slow wait at once, and a display
+# that goes away ends the program with a line of its own. The window unit
+# tests run here too. Every step has a time
 # limit, so the test cannot hang. Usage: scripts/window-smoke.sh <build dir>
 set -euo pipefail
 
@@ -42,12 +43,15 @@ printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Finds the top-level windows of a process on the display, and can ask them
-# to close as a window manager's close button does (WM_DELETE_WINDOW).
+# to close as a window manager's close button does (WM_DELETE_WINDOW), press
+# Shift+F12 in them as a user would (XTest), or check that their title holds
+# a word.
 cat >"$work/x11_window.py" <<'PY'
 import ctypes as c
 import sys
 
 action, pid = sys.argv[1], int(sys.argv[2])
+word = sys.argv[3].encode() if len(sys.argv) > 3 else b""
 x = c.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = c.c_void_p
 x.XOpenDisplay.argtypes = [c.c_char_p]
@@ -115,6 +119,26 @@ if action == "close":
         event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
         x.XSendEvent(display, window, 0, 0, c.byref(event))
     x.XFlush(display)
+elif action == "shift-f12":
+    xtst = c.cdll.LoadLibrary("libXtst.so.6")
+    xtst.XTestFakeKeyEvent.argtypes = [c.c_void_p, c.c_uint, c.c_int, c.c_ulong]
+    x.XKeysymToKeycode.argtypes = [c.c_void_p, c.c_ulong]
+    x.XKeysymToKeycode.restype = c.c_ubyte
+    x.XSetInputFocus.argtypes = [c.c_void_p, c.c_ulong, c.c_int, c.c_ulong]
+    shift, f12 = x.XKeysymToKeycode(display, 0xFFE1), x.XKeysymToKeycode(display, 0xFFC9)
+    for window in found:
+        x.XSetInputFocus(display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
+    for code, down in ((shift, 1), (f12, 1), (f12, 0), (shift, 0)):
+        xtst.XTestFakeKeyEvent(display, code, down, 0)
+    x.XFlush(display)
+elif action == "title":
+    x.XFetchName.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_char_p)]
+    names = []
+    for window in found:
+        name = c.c_char_p()
+        if x.XFetchName(display, window, c.byref(name)) and name.value:
+            names.append(name.value)
+    found = [n for n in names if word in n]
 sys.exit(0 if found else 1)
 PY
 
@@ -140,13 +164,19 @@ ended_with_zero() {
   wait "$pid"
 }
 
-# The last session types a key script into the window: a molecule and an
-# angle, then, once the playback runs, a snapshot.
-printf '1\n30\n{wait 60}{shot played.png}' >keys.txt
-for ending in SIGTERM close keys; do
+is_gif() { [[ $(head -c 6 "$1" 2>/dev/null) == GIF89a ]]; }
+title_has() { python3 x11_window.py title "$pid" "$1"; }
+
+# The keys session types a key script into the window: a molecule and an
+# angle, then, once the playback runs, a snapshot and a short recording.
+printf '1\n30\n{wait 60}{shot played.png}{record played.gif}{wait 10}{stop}' >keys.txt
+for ending in SIGTERM close keys record; do
   echo "window smoke: sphera4 in a window, ended by $ending"
   if [[ $ending == keys ]]; then
     SPHERA_DISPLAY=window SPHERA_KEYS=keys.txt "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  elif [[ $ending == record ]]; then
+    printf '1\n30\n' >angle.txt
+    SPHERA_DISPLAY=window SPHERA_KEYS=angle.txt "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   else
     SPHERA_DISPLAY=window "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   fi
@@ -159,6 +189,16 @@ for ending in SIGTERM close keys; do
     keys)
       check "the scripted keys reach the program and the playback's snapshot is taken" \
         within 30 test -s played.png
+      check "the script's recording is written" within 30 is_gif played.gif
+      kill -TERM "$pid"
+      ;;
+    record)
+      python3 x11_window.py shift-f12 "$pid" || true
+      check "Shift+F12 starts recording and the title says so" within 10 title_has recording
+      sleep 0.5
+      python3 x11_window.py shift-f12 "$pid" || true
+      check "Shift+F12 again writes sphera-0001.gif" within 10 is_gif sphera-0001.gif
+      check "the title no longer says recording" within 10 bash -c "! python3 x11_window.py title $pid recording"
       kill -TERM "$pid"
       ;;
   esac

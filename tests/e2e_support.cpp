@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,8 +27,8 @@ std::string slurp(const std::filesystem::path& path) {
 }  // namespace
 
 ProgramRun runHeadless(const std::string& program, const std::filesystem::path& folder,
-                       std::string_view keys,
-                       const std::map<std::string, std::string>& environment) {
+                       std::string_view keys, const std::map<std::string, std::string>& environment,
+                       const std::vector<std::string>& args) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -61,7 +62,10 @@ ProgramRun runHeadless(const std::string& program, const std::filesystem::path& 
   posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<std::string> words = args;
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -96,6 +100,54 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
                     bytes[3 * i + 2];
   }
   return result;
+}
+
+std::optional<Animation> readGif(const std::filesystem::path& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) return std::nullopt;
+  if (DGifSlurp(gif) != GIF_OK || gif->SColorMap == nullptr) {
+    DGifCloseFile(gif, &error);
+    return std::nullopt;
+  }
+  Animation animation;
+  animation.colours = static_cast<std::size_t>(gif->SColorMap->ColorCount);
+  Image canvas{gif->SWidth, gif->SHeight,
+               std::vector<std::uint32_t>(static_cast<std::size_t>(gif->SWidth) * gif->SHeight)};
+  bool sound = true;
+  for (int i = 0; i < gif->ImageCount && sound; ++i) {
+    const SavedImage& frame = gif->SavedImages[i];
+    const GifImageDesc& at = frame.ImageDesc;
+    const ColorMapObject* map = at.ColorMap != nullptr ? at.ColorMap : gif->SColorMap;
+    if (at.Left < 0 || at.Top < 0 || at.Left + at.Width > canvas.width ||
+        at.Top + at.Height > canvas.height) {
+      sound = false;
+      break;
+    }
+    for (int y = 0; y < at.Height; ++y) {
+      for (int x = 0; x < at.Width; ++x) {
+        const int index = frame.RasterBits[static_cast<std::size_t>(y) * at.Width + x];
+        const GifColorType c = map->Colors[index < map->ColorCount ? index : 0];
+        canvas.rgb[static_cast<std::size_t>(at.Top + y) * canvas.width + at.Left + x] =
+            (std::uint32_t{c.Red} << 16) | (std::uint32_t{c.Green} << 8) | c.Blue;
+      }
+    }
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    animation.frames.push_back(canvas);
+    animation.delays_cs.push_back(control.DelayTime);
+  }
+  DGifCloseFile(gif, &error);
+  if (!sound) return std::nullopt;
+  return animation;
+}
+
+Image crop(const Image& image, int x, int y, int width, int height) {
+  Image out{width, height, {}};
+  for (int row = y; row < y + height; ++row) {
+    for (int column = x; column < x + width; ++column) out.rgb.push_back(image.at(column, row));
+  }
+  return out;
 }
 
 }  // namespace sphera::testing

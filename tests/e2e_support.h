@@ -20,9 +20,11 @@ struct ProgramRun {
 // Runs `program` in `folder` with SPHERA_DISPLAY=headless and `keys` as the
 // key script on standard input. COMSPEC is removed unless `environment`
 // sets it; entries of `environment` are added or replace inherited ones.
+// `args` follow the program's name on its command line.
 ProgramRun runHeadless(const std::string& program, const std::filesystem::path& folder,
                        std::string_view keys,
-                       const std::map<std::string, std::string>& environment = {});
+                       const std::map<std::string, std::string>& environment = {},
+                       const std::vector<std::string>& args = {});
 
 struct Image {
   int width = 0;
@@ -33,7 +35,22 @@ struct Image {
 
 std::optional<Image> readPng(const std::filesystem::path& path);
 
+// An animated GIF decoded with giflib: each frame as it is shown (drawn over
+// the frames before it), and its delay in hundredths of a second.
+struct Animation {
+  std::vector<Image> frames;
+  std::vector<int> delays_cs;
+  std::size_t colours = 0;  // entries of the global colour table
+};
+std::optional<Animation> readGif(const std::filesystem::path& path);
+
+// `width` x `height` pixels of `image` from (x, y).
+Image crop(const Image& image, int x, int y, int width, int height);
+
 inline const std::string kSphera4 = SPHERA4_PATH;
 inline const std::string kSphera16 = SPHERA16_PATH;
+#ifdef SPHERA_SNAP_PATH
+inline const std::string kSpheraSnap = SPHERA_SNAP_PATH;
+#endif
 
 }  // namespace sphera::testing

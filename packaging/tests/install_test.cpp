@@ -169,8 +169,12 @@ std::set<std::string> expectedFiles() {
       files.insert(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/sphera.png");
     }
   }
-  if (SPHERA_SNAP_BUILT) files.insert("bin/sphera-snap");
-  if (SPHERA_SNAP_MANUAL) files.insert("share/man/man1/sphera-snap.1.gz");
+  if (SPHERA_SNAP_BUILT) {
+    files.insert("bin/sphera-snap");
+    files.insert("libexec/sphera/sphera-snap4");
+    files.insert("libexec/sphera/sphera-snap16");
+    files.insert("share/man/man1/sphera-snap.1.gz");
+  }
   for (const std::string& name : sampleNames()) files.insert("share/sphera/samples/" + name);
   return files;
 }
@@ -250,8 +254,10 @@ TEST(InstalledTree, ManualPagesAreCompressedAndFilledIn) {
     EXPECT_EQ(text.find('@'), std::string::npos) << page << " has a placeholder left";
   }
   if (haveTool("man")) {
-    for (const char* page : {"man6/sphera4.6.gz", "man6/sphera16.6.gz", "man1/mol2dat.1.gz",
-                             "man1/sphera-desktop.1.gz"}) {
+    std::vector<std::string> pages = {"man6/sphera4.6.gz", "man6/sphera16.6.gz",
+                                      "man1/mol2dat.1.gz", "man1/sphera-desktop.1.gz"};
+    if (SPHERA_SNAP_BUILT) pages.emplace_back("man1/sphera-snap.1.gz");
+    for (const std::string& page : pages) {
       const Outcome shown = run({"man", "--warnings", "-l", (kStage / "share/man" / page).string()},
                                 ".", {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
       EXPECT_EQ(shown.status, 0) << page;
@@ -306,6 +312,21 @@ TEST_P(InstalledViewer, DrawsTheGoldenSheetAndTheInstalledSamples) {
 
 INSTANTIATE_TEST_SUITE_P(Viewers, InstalledViewer, ::testing::Values("sphera4", "sphera16"),
                          [](const auto& info) { return info.param; });
+
+// sphera-snap finds its engines under libexec, however the tree was placed.
+TEST(InstalledTree, SnapDrawsTheGoldenSheet) {
+  if (!SPHERA_SNAP_BUILT) GTEST_SKIP() << "sphera-snap is not built";
+  const Scratch scratch;
+  fs::copy_file(kSource / "tests/fixtures/ETHANOL.DAT", scratch.path() / "ETHANOL.DAT");
+  const Outcome snapped =
+      run({(kStage / "bin/sphera-snap").string(), "ETHANOL.DAT", "--sheet", "sheet.png"},
+          scratch.path(), {}, "");
+  ASSERT_EQ(snapped.status, 0) << snapped.err;
+  const auto sheet = readPng(scratch.path() / "sheet.png");
+  const auto expected = readPng(kSource / "tests/golden/sphera16-ethanol.png");
+  ASSERT_TRUE(sheet && expected);
+  EXPECT_EQ(differingPixels(*sheet, *expected), 0);
+}
 
 TEST(InstalledTree, TheConverterRemakesEveryInstalledSample) {
   const Scratch scratch;

@@ -117,6 +117,22 @@ std::string dosOutputName(std::string_view inputPath) {
   return name.empty() ? std::string() : name + ".DAT";
 }
 
+Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
+                           std::optional<int> first) {
+  if (!format) format = formatFromExtension(input);
+  if (!format) reject(input, "unknown file type; use --format xyz, pdb or mol");
+  std::vector<SourceAtom> atoms = readMolecule(readWholeFile(input), input, *format);
+  const std::size_t total = atoms.size();
+  if (total == 0) reject(input, "no atoms");
+  if (first) {
+    if (atoms.size() > static_cast<std::size_t>(*first)) atoms.resize(*first);
+  } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
+    reject(input, std::to_string(total) + " atoms, but the viewer holds at most " +
+                      std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
+  }
+  return {formatDat(toRecords(atoms, input)), atoms.size(), total};
+}
+
 int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
@@ -131,9 +147,9 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   try {
-    std::optional<InputFormat> format =
-        options.format ? options.format : formatFromExtension(options.input);
-    if (!format) reject(options.input, "unknown file type; use --format xyz, pdb or mol");
+    // An input of no known type is the first thing to say about it.
+    if (!options.format && !formatFromExtension(options.input))
+      reject(options.input, "unknown file type; use --format xyz, pdb or mol");
     std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
@@ -143,26 +159,15 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (std::filesystem::equivalent(options.input, output, unknown))
       reject(output, "is the input file; give another output name with -o");
 
-    std::vector<SourceAtom> atoms =
-        readMolecule(readWholeFile(options.input), options.input, *format);
-    const std::size_t total = atoms.size();
-    if (total == 0) reject(options.input, "no atoms");
-    if (options.first) {
-      if (atoms.size() > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
-    } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
-      reject(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
-                                std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
-    }
-
-    std::vector<DatRecord> records = toRecords(atoms, options.input);
-    writeDatFile(output, formatDat(records));
+    const Conversion conversion = convertMolecule(options.input, options.format, options.first);
+    writeDatFile(output, conversion.datBytes);
 
     if (!isViewerName(std::filesystem::path(output).filename().string()))
       err << "mol2dat: warning: " << output
           << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
     out << "mol2dat: wrote " << output << " (";
-    if (atoms.size() < total) out << "first " << atoms.size() << " of ";
-    out << total << " atoms)\n";
+    if (conversion.kept < conversion.total) out << "first " << conversion.kept << " of ";
+    out << conversion.total << " atoms)\n";
     return 0;
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";

@@ -36,6 +36,19 @@ Options parseOptions(const std::vector<std::string>& args);
 // Empty when nothing usable is left.
 std::string dosOutputName(std::string_view inputPath);
 
+// A molecule made ready for the viewer.
+struct Conversion {
+  std::string datBytes;   // the .DAT file's bytes
+  std::size_t kept = 0;   // atoms written
+  std::size_t total = 0;  // atoms the input holds
+};
+
+// Reads `input` (as `format`, or as its extension says), keeps the first
+// `first` atoms when given, and makes the .DAT file's bytes. Throws
+// ConversionError, worded for the user, when it cannot.
+Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
+                           std::optional<int> first);
+
 // Runs the program; returns its exit status: 0 done, 1 the input or the
 // output failed, 2 the command line was wrong.
 int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

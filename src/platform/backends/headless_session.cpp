@@ -15,18 +15,67 @@ void HeadlessSession::textOut(std::string_view text) {
 
 void HeadlessSession::finish() {
   writeFinalShot();
+  stopRecording();
   if (options_.textOut != nullptr) std::fflush(options_.textOut);
 }
 
-void HeadlessSession::takeShot(const std::string& file) const {
+void HeadlessSession::failedWrite() {
+  if (options_.failedWrites != nullptr) ++*options_.failedWrites;
+}
+
+void HeadlessSession::takeShot(const std::string& file) {
   if (screen_ == nullptr) return;
-  // A snapshot that cannot be written is reported and the session goes on:
-  // the program itself has not failed.
-  if (writeScreenPng(*screen_, file)) writeScreenText(*screen_, file + ".txt");
+  // A snapshot that cannot be written is reported and the session goes on
+  // (the program itself has not failed), but the session's status says so.
+  if (!writeScreenPng(*screen_, file, options_.aspect) ||
+      !writeScreenText(*screen_, file + ".txt")) {
+    failedWrite();
+  }
+}
+
+void HeadlessSession::carryOut(const KeyScriptStep& step) {
+  switch (step.kind) {
+    case KeyScriptStep::Kind::Shot:
+      takeShot(step.file);
+      break;
+    case KeyScriptStep::Kind::Record:
+      // A new recording ends the one before it, which is written as {stop}
+      // would have written it.
+      stopRecording();
+      if (screen_ == nullptr || !recording_.start(*screen_, step.file, options_.aspect)) {
+        failedWrite();
+      }
+      recordedFrames_ = 0;
+      break;
+    case KeyScriptStep::Kind::Stop:
+      if (!recording_.active()) {
+        std::fprintf(stderr, "Key script: {stop} with no recording running\n");
+      }
+      stopRecording();
+      break;
+    case KeyScriptStep::Kind::Key:
+    case KeyScriptStep::Kind::Wait:
+      break;
+  }
+}
+
+std::int64_t HeadlessSession::frameTime_us(std::int64_t frame) const {
+  return frame * 1'000'000 / options_.framesPerSecond;
+}
+
+void HeadlessSession::recordFrame() {
+  if (!recording_.active() || screen_ == nullptr) return;
+  if (recording_.frame(*screen_, frameTime_us(recordedFrames_ + 1))) ++recordedFrames_;
+}
+
+void HeadlessSession::stopRecording() {
+  if (!recording_.active()) return;
+  if (!recording_.stop(frameTime_us(recordedFrames_ + 1))) failedWrite();
 }
 
 void HeadlessSession::endSession() {
   writeFinalShot();
+  stopRecording();
   throw ProgramEnd{};
 }
 

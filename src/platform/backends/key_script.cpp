@@ -67,6 +67,11 @@ std::optional<KeyScriptStep> parseToken(std::string_view inside) {
     if (name == "bs") return keyStep(keys::kBackspace);
     if (name == "esc") return keyStep(keys::kEscape);
     if (name == "ctrl-c") return keyStep(keys::kCtrlC);
+    if (name == "stop") {
+      KeyScriptStep step;
+      step.kind = KeyScriptStep::Kind::Stop;
+      return step;
+    }
     return std::nullopt;
   }
   if (name == "wait") {
@@ -77,9 +82,9 @@ std::optional<KeyScriptStep> parseToken(std::string_view inside) {
     step.polls = *polls;
     return step;
   }
-  if (name == "shot" && !argument.empty()) {
+  if ((name == "shot" || name == "record") && !argument.empty()) {
     KeyScriptStep step;
-    step.kind = KeyScriptStep::Kind::Shot;
+    step.kind = name == "shot" ? KeyScriptStep::Kind::Shot : KeyScriptStep::Kind::Record;
     step.file = std::string(argument);
     return step;
   }
@@ -128,8 +133,9 @@ std::vector<KeyScriptStep> parseKeyScript(std::string_view text) {
     const std::optional<KeyScriptStep> step =
         parseToken(trimmed(text.substr(i + 1, close - i - 1)));
     if (!step) {
-      throw KeyScriptError("bad token \"" + shown(token) + "\" at " + position.describe(i) +
-                           " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
+      throw KeyScriptError(
+          "bad token \"" + shown(token) + "\" at " + position.describe(i) +
+          " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE} {record FILE} {stop})");
     }
     steps.push_back(*step);
     i = close + 1;

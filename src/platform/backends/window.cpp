@@ -19,6 +19,9 @@
 // SPHERA_FPS says otherwise). All other polls only look at events. Each
 // playback starts its own schedule, so its first frame gets a full frame's
 // time too.
+//
+// Recording (Shift+F12, or a script's {record FILE}) takes every presented
+// frame into a GIF with the time it was really shown for.
 #include "platform/backends/window.h"
 
 #include <SDL.h>
@@ -43,6 +46,8 @@
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/scaler.h"
+#include "platform/backends/screen_recording.h"
+#include "platform/backends/settings.h"
 #include "platform/backends/sizing.h"
 #include "platform/backends/stop_request.h"
 #include "platform/backends/window_keys.h"
@@ -61,7 +66,6 @@ constexpr int kPreferredWidth4 = 960;
 constexpr int kPreferredWidth16 = 1280;
 // The exit status when the display goes away under the program.
 constexpr int kDisplayLostStatus = 3;
-constexpr int kDefaultFramesPerSecond = 30;
 // Progress while drawing, and a screen changed by anything but the strip,
 // is shown at most this often.
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
@@ -69,19 +73,6 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 constexpr auto kEventInterval = std::chrono::milliseconds(4);
 // A program waiting for a key wakes this often to notice a stop signal.
 constexpr int kWaitWake_ms = 100;
-
-int framesPerSecond() {
-  const char* setting = std::getenv("SPHERA_FPS");
-  if (setting == nullptr || *setting == '\0') return kDefaultFramesPerSecond;
-  char* end = nullptr;
-  const long value = std::strtol(setting, &end, 10);
-  if (*end != '\0' || value < 1 || value > 240) {
-    std::fprintf(stderr, "SPHERA_FPS must be a whole number from 1 to 240; using %d\n",
-                 kDefaultFramesPerSecond);
-    return kDefaultFramesPerSecond;
-  }
-  return static_cast<int>(value);
-}
 
 // Turns a stop signal into an SDL event, so a wait for events ends at once
 // rather than at its next timeout: the signal handler writes to a pipe, and
@@ -126,17 +117,14 @@ class StopWaker {
 
 class WindowBackend : public Backend {
  public:
-  explicit WindowBackend(std::vector<KeyScriptStep> script)
-      : player_(std::move(script),
-                [this](const std::string& file) {
-                  if (screen_ != nullptr && writeScreenPng(*screen_, file)) {
-                    writeScreenText(*screen_, file + ".txt");
-                  }
-                }),
+  WindowBackend(std::vector<KeyScriptStep> script, PictureAspect aspect)
+      : player_(std::move(script), [this](const KeyScriptStep& step) { carryOut(step); }),
+        aspect_(aspect),
         frameInterval_(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
-                       framesPerSecond()) {}
+                       framesPerSecondSetting()) {}
 
   ~WindowBackend() override {
+    stopRecording();
     waker_.reset();
     closeWindow();
     SDL_Quit();
@@ -202,9 +190,54 @@ class WindowBackend : public Backend {
 
   void textOut(std::string_view) override {}
 
-  void finish() override { closeWindow(); }
+  void finish() override {
+    stopRecording();
+    closeWindow();
+  }
 
  private:
+  void carryOut(const KeyScriptStep& step) {
+    switch (step.kind) {
+      case KeyScriptStep::Kind::Shot:
+        if (screen_ != nullptr && writeScreenPng(*screen_, step.file, aspect_)) {
+          writeScreenText(*screen_, step.file + ".txt");
+        }
+        break;
+      case KeyScriptStep::Kind::Record:
+        if (screen_ != nullptr) recording_.start(*screen_, step.file, aspect_);
+        showTitle();
+        break;
+      case KeyScriptStep::Kind::Stop:
+        stopRecording();
+        break;
+      case KeyScriptStep::Kind::Key:
+      case KeyScriptStep::Kind::Wait:
+        break;
+    }
+  }
+
+  void toggleRecording() {
+    if (recording_.active()) {
+      stopRecording();
+    } else if (screen_ != nullptr) {
+      recording_.startNumbered(*screen_, aspect_);
+      showTitle();
+    }
+  }
+
+  void stopRecording() {
+    if (!recording_.active()) return;
+    recording_.stop();
+    showTitle();
+  }
+
+  void showTitle() {
+    if (window_ == nullptr) return;
+    std::string title = program_invocation_short_name;
+    if (recording_.active()) title += " - recording " + recording_.path();
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   // A closed window or a stop signal ends the program as its normal end
   // does, at the first pump after it.
   void endIfAsked() {
@@ -214,6 +247,7 @@ class WindowBackend : public Backend {
   void openWindow() {
     if (window_ == nullptr) {
       createWindow();
+      showTitle();
     }
     const std::span<const std::uint32_t> palette = paletteOf(screen_->mode());
     colours_.fill(0);
@@ -343,8 +377,11 @@ class WindowBackend : public Backend {
         if (ctrl) typed_.push(keys::kCtrlC);
         break;
       case SDLK_F12:
-        if (!repeat && screen_ != nullptr) {
-          if (const auto path = writeNumberedScreenPng(*screen_)) {
+        if (repeat) break;
+        if ((key.mod & KMOD_SHIFT) != 0) {
+          toggleRecording();
+        } else if (screen_ != nullptr) {
+          if (const auto path = writeNumberedScreenPng(*screen_, ".", aspect_)) {
             std::fprintf(stderr, "Saved %s\n", path->c_str());
           }
         }
@@ -413,6 +450,7 @@ class WindowBackend : public Backend {
   void present() {
     if (window_ == nullptr || screen_ == nullptr) return;
     lastPresent_ = Clock::now();
+    recording_.frame(*screen_);
     presentedChanges_ = screen_->changes();
     SDL_Surface* surface = drawableSurface();
     if (surface == nullptr) return;
@@ -488,6 +526,8 @@ class WindowBackend : public Backend {
   std::unique_ptr<StopWaker> waker_ = std::make_unique<StopWaker>();
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
+  PictureAspect aspect_;
+  LiveRecording recording_;
   TypedKeys typed_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the whole window's picture, kept between presents
@@ -536,7 +576,8 @@ void watchDisplayConnection() {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
+std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script,
+                                           PictureAspect aspect) {
   // Stop signals are ours to turn into a normal end; SDL would make them a
   // quit event only while its queue is being read. They are watched before
   // SDL starts, which takes a while, so an early one ends the program as
@@ -560,7 +601,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
     return nullptr;
   }
   watchDisplayConnection();
-  return std::make_unique<WindowBackend>(std::move(script));
+  return std::make_unique<WindowBackend>(std::move(script), aspect);
 }
 
 }  // namespace sphera
