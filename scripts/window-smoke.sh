@@ -21,7 +21,8 @@ if [[ ! -x $program ]]; then
   echo "window smoke: $program is missing; build first" >&2
   exit 1
 fi
-if ! ldd "$program" | grep -q libSDL2; then
+# Not grep -q: it would stop reading, and ldd, cut off, fails the pipe.
+if ! ldd "$program" | grep libSDL2 >/dev/null; then
   echo "window smoke: skipped, $program was built without the window backend"
   exit 0
 fi
