@@ -21,6 +21,7 @@
 #include "viewer/profile.h"
 #if SPHERA_HAVE_WINDOW
 #include "platform/backends/window.h"
+#include "platform/backends/window_display.h"
 #endif
 
 namespace sphera {
@@ -47,6 +48,13 @@ void printUsage(const char* program) {
 // The status of a program that could not start: its settings were wrong or
 // its key script unusable. The message has been printed.
 constexpr int kCannotStart = 2;
+
+#if SPHERA_HAVE_WINDOW
+int noDisplay() {
+  std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  return kCannotStart;
+}
+#endif
 
 // Reads and parses a key script; on failure says why and gives nothing.
 std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name) {
@@ -109,6 +117,16 @@ int launch(int argc, char** argv) {
   }
 #endif
 
+#if SPHERA_HAVE_WINDOW
+  // Whether there is a display decides everything after it, so it is the
+  // first thing settled; a window asked for where none can be shown stops
+  // here.
+  const bool displayReachable = display != "headless" && startDisplayVideo();
+  if (display == "window" && !displayReachable) {
+    return noDisplay();
+  }
+#endif
+
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
   std::optional<std::vector<KeyScriptStep>> script;
@@ -119,15 +137,13 @@ int launch(int argc, char** argv) {
 
   std::unique_ptr<Backend> backend;
 #if SPHERA_HAVE_WINDOW
-  if (display != "headless") {
+  if (displayReachable) {
     // A key script types its keys into the window first (for demonstrations
-    // and tests); the real keyboard carries on after it. The window gets a
-    // copy, so the headless backend still has the script if no window opens.
+    // and tests); the real keyboard carries on after it.
     backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}));
   }
   if (!backend && display == "window") {
-    std::fprintf(stderr, "No display can be reached for a window.\n");
-    return kCannotStart;
+    return noDisplay();
   }
 #endif
   if (!backend) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Smoke test of the window backend on a virtual display: sphera4 opens its
-# window, shows something in it, takes keys from a key script, and ends
+# window (also when not asked for one: a display is there), shows something in it, takes keys from a key script, and ends
 # cleanly (exit status 0) both when it is sent SIGTERM and when its window
 # is closed. Every step has a time
 # limit, so the test cannot hang. Usage: scripts/window-smoke.sh <build dir>
@@ -127,6 +127,9 @@ for ending in SIGTERM close keys; do
   echo "window smoke: sphera4 in a window, ended by $ending"
   if [[ $ending == keys ]]; then
     SPHERA_DISPLAY=window SPHERA_KEYS=keys.txt "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  elif [[ $ending == close ]]; then
+    # Nothing asked for: the display found is used.
+    env -u SPHERA_DISPLAY -u SDL_VIDEODRIVER "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   else
     SPHERA_DISPLAY=window "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   fi

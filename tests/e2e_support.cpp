@@ -38,7 +38,13 @@ ProgramRun runHeadless(const std::string& program, const std::filesystem::path& 
   env.erase("SPHERA_KEYS");
   env.erase("SPHERA_SHOT");
   env["SPHERA_DISPLAY"] = "headless";
-  for (const auto& [name, value] : environment) env[name] = value;
+  for (const auto& [name, value] : environment) {
+    if (value == kUnset) {
+      env.erase(name);
+    } else {
+      env[name] = value;
+    }
+  }
   std::vector<std::string> entries;
   for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
   std::vector<char*> envp;

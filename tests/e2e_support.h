@@ -17,9 +17,14 @@ struct ProgramRun {
   std::string err;  // standard error
 };
 
+// An environment value that removes the variable instead (an environment
+// entry cannot hold a NUL).
+inline const std::string kUnset(1, '\0');
+
 // Runs `program` in `folder` with SPHERA_DISPLAY=headless and `keys` as the
 // key script on standard input. COMSPEC is removed unless `environment`
-// sets it; entries of `environment` are added or replace inherited ones.
+// sets it; entries of `environment` are added or replace inherited ones, or
+// remove them when they are kUnset.
 ProgramRun runHeadless(const std::string& program, const std::filesystem::path& folder,
                        std::string_view keys,
                        const std::map<std::string, std::string>& environment = {});

@@ -32,6 +32,7 @@
 #include "platform/backends/png_writer.h"
 #include "platform/backends/scaler.h"
 #include "platform/backends/stop_request.h"
+#include "platform/backends/window_display.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
@@ -358,7 +359,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   // The picture is drawn here and only changed parts are sent; a renderer
   // behind the window surface would send all of it every time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!startDisplayVideo()) return nullptr;
   watchStopSignals(true);
   return std::make_unique<WindowBackend>(std::move(script));
 }
