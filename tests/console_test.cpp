@@ -180,7 +180,7 @@ TEST(FailureReport, ShowsTheReportWaitsForAKeyAndEndsWithStatusZero) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(backend.printed(),
             "partial\nDivision by zero in module SPHERA4  at address 1000:0030\n\n"
-            "Hit any key to return to system");
+            "Hit any key to return to system\n");
 }
 
 }  // namespace

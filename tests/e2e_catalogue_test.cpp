@@ -35,7 +35,7 @@ TEST_F(Catalogue, MenuListsTheMoleculesInBothPrograms) {
               " 2)C60      DAT\n"
               " 3)WATER    DAT\n"
               "\n\n"
-              "CHOOSE A MOLECULE ( 1 - 3 ) :");
+              "CHOOSE A MOLECULE ( 1 - 3 ) :\n");
     EXPECT_EQ(folder_.read("menu.png.txt").substr(0, 48),
               " 1)BENZENE  DAT\n 2)C60      DAT\n 3)WATER    DAT\n");
     EXPECT_NE(folder_.read("TEMP.DIR").find("BENZENE  DAT"), std::string::npos);
@@ -45,7 +45,7 @@ TEST_F(Catalogue, MenuListsTheMoleculesInBothPrograms) {
 TEST_F(Catalogue, OneMoleculeMakesAOneLineMenu) {
   addMolecules({"benzene.dat"});
   const ProgramRun run = runHeadless(kSphera4, folder_.path(), "");
-  EXPECT_EQ(run.out, " 1)BENZENE  DAT\n\n\nCHOOSE A MOLECULE ( 1 - 1 ) :");
+  EXPECT_EQ(run.out, " 1)BENZENE  DAT\n\n\nCHOOSE A MOLECULE ( 1 - 1 ) :\n");
 }
 
 TEST_F(Catalogue, AnswersOutOfRangeShowTheMenuAgain) {

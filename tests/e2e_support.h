@@ -29,6 +29,38 @@ ProgramRun runHeadless(const std::string& program, const std::filesystem::path& 
                        std::string_view keys,
                        const std::map<std::string, std::string>& environment = {});
 
+// The environment runHeadless gives a program, as "NAME=value" entries.
+std::vector<std::string> headlessEnvironment(const std::map<std::string, std::string>& environment);
+
+// A program started on a pseudo-terminal (standard input, output and error
+// all on it), as a person at a shell would run it. What it writes is read
+// back as the terminal shows it (new lines as "\r\n").
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& program, const std::filesystem::path& folder,
+              const std::map<std::string, std::string>& environment = {});
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  // Types `keys` at the terminal.
+  void type(std::string_view keys);
+  // Reads until the screen so far ends with `text`, or 10 seconds pass (a
+  // guard against a program that hangs, not a measure of speed); false then.
+  bool waitFor(std::string_view text);
+  // Waits for the program to end and reads the rest; its exit status, or -1.
+  int finish();
+  // Everything the terminal has shown so far.
+  const std::string& shown() const { return shown_; }
+
+ private:
+  bool readSome(int timeout_ms);
+
+  int master_ = -1;
+  int pid_ = -1;
+  std::string shown_;
+};
+
 struct Image {
   int width = 0;
   int height = 0;

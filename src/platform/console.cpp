@@ -49,6 +49,12 @@ void Console::print(std::string_view text) {
   }
 }
 
+void Console::endOutputLine() {
+  if (outputAtLineStart_) return;
+  backend_.textOut("\n");
+  outputAtLineStart_ = true;
+}
+
 void Console::printLine(std::string_view text) {
   print(text);
   newLine();
@@ -78,6 +84,7 @@ void Console::printTwoColumns(Real value) {
 }
 
 std::string Console::readLine() {
+  const bool live = backend_.echoesTyping();
   std::string line;
   for (;;) {
     const std::uint8_t key = keyboard_.wait();
@@ -90,15 +97,16 @@ std::string Console::readLine() {
         line.pop_back();
         stepBack();
         screen_.putChar(row_, column_, ' ');
+        if (live) backend_.textOut("\b \b");
       }
       continue;
     }
     if (key < 32 || key > 126 || line.size() >= kLongestInput) continue;
     line += static_cast<char>(key);
     putChar(static_cast<char>(key));
+    if (live) backend_.textOut(line.substr(line.size() - 1));
   }
-  backend_.textOut(line);
-  backend_.textOut("\n");
+  backend_.textOut(live ? "\n" : line + "\n");
   outputAtLineStart_ = true;
   lineFeed();
   return line;

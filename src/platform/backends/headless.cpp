@@ -18,6 +18,7 @@ class ScriptedBackend : public HeadlessSession {
         player_(std::move(script), [this](const std::string& file) { takeShot(file); }) {}
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    flushText();
     const bool countedByWait = player_.play(keyboard, pump);
     // "About to read" is not the end: the read itself comes back as a wait
     // if the buffer is empty. A poll a wait counted returns empty-handed.
