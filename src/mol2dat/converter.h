@@ -19,7 +19,9 @@ struct Options {
   std::optional<std::string> output;
   std::optional<int> first;
   std::optional<InputFormat> format;
+  bool orient = false;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be followed.
