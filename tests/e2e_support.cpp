@@ -175,6 +175,29 @@ int TerminalRun::finish() {
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 }
 
+std::string describeDifference(const Image& actual, const Image& expected) {
+  char text[160];
+  if (actual.width != expected.width || actual.height != expected.height) {
+    std::snprintf(text, sizeof text, "the picture is %dx%d, not %dx%d", actual.width, actual.height,
+                  expected.width, expected.height);
+    return text;
+  }
+  std::size_t differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < actual.rgb.size(); ++i) {
+    if (actual.rgb[i] == expected.rgb[i]) continue;
+    if (differing == 0) first = i;
+    ++differing;
+  }
+  if (differing == 0) return "";
+  const auto width = static_cast<std::size_t>(actual.width);
+  std::snprintf(text, sizeof text,
+                "%zu pixels differ, the first at x %zu, y %zu: #%06X where #%06X is expected",
+                differing, first % width, first / width, static_cast<unsigned>(actual.rgb[first]),
+                static_cast<unsigned>(expected.rgb[first]));
+  return text;
+}
+
 std::optional<Image> readPng(const std::filesystem::path& path) {
   png_image image;
   std::memset(&image, 0, sizeof image);

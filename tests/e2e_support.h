@@ -70,6 +70,11 @@ struct Image {
 
 std::optional<Image> readPng(const std::filesystem::path& path);
 
+// Empty when the pictures are the same; otherwise how they differ, for a
+// person: the size, or the number of differing pixels and the first of them
+// (row by row) with both colours, "#RRGGBB".
+std::string describeDifference(const Image& actual, const Image& expected);
+
 inline const std::string kSphera4 = SPHERA4_PATH;
 inline const std::string kSphera16 = SPHERA16_PATH;
 
