@@ -56,6 +56,7 @@ class Console {
 
  private:
   void putChar(char c);
+  void showCursorAtNextCell();
   void stepBack();
   void lineFeed();
 
