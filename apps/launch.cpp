@@ -54,6 +54,13 @@ void printUsage(const char* program) {
 // its key script unusable. The message has been printed.
 constexpr int kCannotStart = 2;
 
+#if SPHERA_HAVE_WINDOW
+int noDisplay() {
+  std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  return kCannotStart;
+}
+#endif
+
 // Reads and parses a key script; on failure says why and gives nothing.
 std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -115,6 +122,16 @@ int launch(int argc, char** argv) {
   }
 #endif
 
+#if SPHERA_HAVE_WINDOW
+  // Whether there is a display decides everything after it, so it is the
+  // first thing settled; a window asked for where none can be shown stops
+  // here.
+  const bool displayReachable = display != "headless" && openWindowDisplay();
+  if (display == "window" && !displayReachable) {
+    return noDisplay();
+  }
+#endif
+
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
   std::optional<std::vector<KeyScriptStep>> script;
@@ -130,15 +147,14 @@ int launch(int argc, char** argv) {
   // Files a headless session could not write; its status then says so.
   int failedWrites = 0;
 #if SPHERA_HAVE_WINDOW
-  if (display != "headless") {
+  if (displayReachable) {
     // A key script types its keys into the window first (for demonstrations
     // and tests); the real keyboard carries on after it. The window gets a
     // copy, so the headless backend still has the script if no window opens.
     backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}), *aspect);
   }
   if (!backend && display == "window") {
-    std::fprintf(stderr, "No display can be reached for a window.\n");
-    return kCannotStart;
+    return noDisplay();
   }
 #endif
   if (!backend) {

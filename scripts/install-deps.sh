@@ -2,7 +2,11 @@
 # Installs the Debian packages the build and the tests need, when missing.
 #   scripts/install-deps.sh         everything the tests and benchmarks need
 #   scripts/install-deps.sh --run   only what building, running and installing the programs needs
+# The package manager's own output goes to build/install.log; one line per
+# step is printed, and the log's end when a step fails.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/common.sh"  # step
 
 packages=(
   cmake g++ make pkg-config  # the build
@@ -38,6 +42,17 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+  # A password prompt cannot be answered from inside a logged step: ask now.
+  sudo -v
+fi
+# Relative to where the user stands, so the path printed is one they can open.
+log=$(realpath --relative-to=. "$root/build/install.log")
+mkdir -p "$(dirname "$log")"
+: >"$log"
+step "updating the package lists" "$log" \
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+step "installing ${missing[*]}" "$log" \
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the window backend on a virtual display: sphera4 opens its
-# window, shows something in it, takes keys from a key script, records with
+# window (also when not asked for one: a display is there), shows something
+# in it, takes keys from a key script, records with
 # Shift+F12 (the title saying so), and ends cleanly (exit status 0) both
 # when it is sent SIGTERM and when its window is closed. Both programs open
 # at their sharp default size; a huge resize and a stop signal at once after
@@ -178,6 +179,9 @@ for ending in SIGTERM close keys record; do
   elif [[ $ending == record ]]; then
     printf '1\n30\n' >angle.txt
     SPHERA_DISPLAY=window SPHERA_KEYS=angle.txt "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
+  elif [[ $ending == close ]]; then
+    # Nothing asked for: the display found is used.
+    env -u SPHERA_DISPLAY -u SDL_VIDEODRIVER "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   else
     SPHERA_DISPLAY=window "$PROGRAM" </dev/null >"out-$ending.txt" 2>&1 &
   fi

@@ -433,7 +433,7 @@ TEST_F(Launcher, AsksTheProgramForAWindow) {
                                  {"WAYLAND_DISPLAY", std::nullopt},
                                  {"SDL_VIDEODRIVER", "none-at-all"}});
   EXPECT_EQ(started.status, 2);
-  EXPECT_NE(started.err.find("window"), std::string::npos) << started.err;
+  EXPECT_NE(started.err.find("no display"), std::string::npos) << started.err;
   EXPECT_EQ(started.out, "");
 }
 

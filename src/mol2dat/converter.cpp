@@ -9,18 +9,26 @@
 #include <iterator>
 
 #include "mol2dat/dat_file.h"
+#include "mol2dat/orient.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace sphera::mol2dat {
 
 const char* const kUsage =
-    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol]\n"
+    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol] [--orient]\n"
     "\n"
     "Converts a molecule in XYZ, PDB or MDL molfile/SD format into a .DAT file\n"
     "for sphera4 and sphera16: one atom per line, \"type x y z radius\", DOS line\n"
     "ends. The element gives the type code (the colour) and the van der Waals\n"
-    "radius; coordinates are kept as they are (angstrom).\n"
+    "radius; coordinates are kept as they are (angstrom) unless --orient is given.\n"
+    "\n"
+    "How the viewer shows the axes: it turns the molecule about its z axis, the\n"
+    "vertical of every picture (z down, x to the right, y towards you), one step\n"
+    "per picture. The view angle (theta) tilts that axis towards you: at 0 each\n"
+    "picture shows the x-z plane, at 90 you look along the z axis at the x-y\n"
+    "plane. A molecule drawn flat in x-y, as most files are, is edge-on at 0 and\n"
+    "face-on only at 90; --orient turns it so that it reads well at 0.\n"
     "\n"
     "  -o OUTPUT      write OUTPUT (default: INPUT's base name in upper case,\n"
     "                 cut to 8 characters, with .DAT, in the current folder)\n"
@@ -28,7 +36,12 @@ const char* const kUsage =
     "                 most 200, so larger inputs need this\n"
     "  --format F     read INPUT as xyz, pdb or mol (also sdf) instead of going\n"
     "                 by its extension (.xyz, .pdb, .ent, .mol, .sdf)\n"
-    "  -h, --help     show this text\n";
+    "  --orient       centre the molecule and turn it to its principal axes: the\n"
+    "                 largest spread along z (vertical), the second along x, the\n"
+    "                 smallest along y (depth), so the two largest lie in the x-z\n"
+    "                 plane seen face-on at theta 0; a turn, never a mirror image\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
 
 namespace {
 
@@ -78,6 +91,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--orient") {
+      options.orient = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -98,7 +115,9 @@ Options parseOptions(const std::vector<std::string>& args) {
       throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
     }
   }
-  if (!options.help && options.input.empty()) throw UsageError("no input file");
+  if (!options.help && !options.version && options.input.empty()) {
+    throw UsageError("no input file");
+  }
   if (options.output && options.output->empty()) throw UsageError("-o needs a file name");
   return options;
 }
@@ -118,7 +137,7 @@ std::string dosOutputName(std::string_view inputPath) {
 }
 
 Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
-                           std::optional<int> first) {
+                           std::optional<int> first, bool orient) {
   if (!format) format = formatFromExtension(input);
   if (!format) reject(input, "unknown file type; use --format xyz, pdb or mol");
   std::vector<SourceAtom> atoms = readMolecule(readWholeFile(input), input, *format);
@@ -130,6 +149,7 @@ Conversion convertMolecule(const std::string& input, std::optional<InputFormat> 
     reject(input, std::to_string(total) + " atoms, but the viewer holds at most " +
                       std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
   }
+  if (orient) orientToPrincipalAxes(atoms);
   return {formatDat(toRecords(atoms, input)), atoms.size(), total};
 }
 
@@ -143,6 +163,10 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (options.help) {
     out << kUsage;
+    return 0;
+  }
+  if (options.version) {
+    out << "mol2dat " << SPHERA_VERSION << "\n";
     return 0;
   }
 
@@ -159,7 +183,8 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (std::filesystem::equivalent(options.input, output, unknown))
       reject(output, "is the input file; give another output name with -o");
 
-    const Conversion conversion = convertMolecule(options.input, options.format, options.first);
+    const Conversion conversion =
+        convertMolecule(options.input, options.format, options.first, options.orient);
     writeDatFile(output, conversion.datBytes);
 
     if (!isViewerName(std::filesystem::path(output).filename().string()))

@@ -19,7 +19,9 @@ struct Options {
   std::optional<std::string> output;
   std::optional<int> first;
   std::optional<InputFormat> format;
+  bool orient = false;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be followed.
@@ -44,10 +46,11 @@ struct Conversion {
 };
 
 // Reads `input` (as `format`, or as its extension says), keeps the first
-// `first` atoms when given, and makes the .DAT file's bytes. Throws
-// ConversionError, worded for the user, when it cannot.
+// `first` atoms when given, turns them to their principal axes when
+// `orient` asks, and makes the .DAT file's bytes. Throws ConversionError,
+// worded for the user, when it cannot.
 Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
-                           std::optional<int> first);
+                           std::optional<int> first, bool orient = false);
 
 // Runs the program; returns its exit status: 0 done, 1 the input or the
 // output failed, 2 the command line was wrong.

@@ -21,6 +21,7 @@ class ScriptedBackend : public HeadlessSession {
     // The frame comes first, so that a {stop} played at this pump ends the
     // recording with the screen as the program left it.
     recordFrame();
+    flushText();
     const bool countedByWait = player_.play(keyboard, pump);
     // "About to read" is not the end: the read itself comes back as a wait
     // if the buffer is empty. A poll a wait counted returns empty-handed.

@@ -1,6 +1,9 @@
 // The parts of a headless session that do not depend on where keys come from.
 #include "platform/backends/headless_session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/backends/png_writer.h"
@@ -9,14 +12,43 @@
 
 namespace sphera {
 
+namespace {
+
+// Two descriptors on one terminal: the shell's usual set-up, where standard
+// output and standard error appear in the same place.
+bool sameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+HeadlessSession::HeadlessSession(HeadlessOptions options) : options_(std::move(options)) {
+  if (options_.textOut != nullptr) {
+    const int fd = fileno(options_.textOut);
+    textOnTerminal_ = fd >= 0 && isatty(fd) == 1;
+    textWithErrors_ = fd >= 0 && sameTerminal(fd, STDERR_FILENO);
+  }
+}
+
 void HeadlessSession::textOut(std::string_view text) {
-  if (options_.textOut != nullptr) std::fwrite(text.data(), 1, text.size(), options_.textOut);
+  if (options_.textOut == nullptr || text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), options_.textOut);
+  textUnflushed_ = true;
+}
+
+void HeadlessSession::flushText() {
+  if (!textUnflushed_) return;
+  textUnflushed_ = false;
+  std::fflush(options_.textOut);
 }
 
 void HeadlessSession::finish() {
   writeFinalShot();
   stopRecording();
-  if (options_.textOut != nullptr) std::fflush(options_.textOut);
+  flushText();
 }
 
 void HeadlessSession::failedWrite() {

@@ -14,14 +14,20 @@ namespace sphera {
 
 class HeadlessSession : public Backend {
  public:
-  explicit HeadlessSession(HeadlessOptions options) : options_(std::move(options)) {}
+  explicit HeadlessSession(HeadlessOptions options);
 
   void attach(const Screen& screen) override { screen_ = &screen; }
   void modeChanged() override {}
   void textOut(std::string_view text) override;
+  bool echoesTyping() const override { return textOnTerminal_; }
+  bool textShownWithErrors() const override { return textWithErrors_; }
   void finish() override;
 
  protected:
+  // Sends on what has been printed. Called before every wait for a key, so
+  // a prompt is seen before the program waits for its answer.
+  void flushText();
+
   // The screen as PNG at `file` and its text rows at `file` + ".txt".
   void takeShot(const std::string& file);
   // A Shot, Record or Stop step of a key script.
@@ -46,6 +52,9 @@ class HeadlessSession : public Backend {
   bool finalShotWritten_ = false;
   ScreenRecording recording_;
   std::int64_t recordedFrames_ = 0;  // frames taken since the recording started
+  bool textOnTerminal_ = false;
+  bool textWithErrors_ = false;
+  bool textUnflushed_ = false;
 };
 
 }  // namespace sphera

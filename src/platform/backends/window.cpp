@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -50,6 +51,8 @@
 #include "platform/backends/settings.h"
 #include "platform/backends/sizing.h"
 #include "platform/backends/stop_request.h"
+#include "platform/backends/window_cursor.h"
+#include "platform/backends/window_display.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
@@ -167,12 +170,14 @@ class WindowBackend : public Backend {
         break;
       case Pump::Wait:
         presentIfChanged();
+        showCursor();
         if (typed_.empty()) {
           SDL_Event event;
-          if (SDL_WaitEventTimeout(&event, kWaitWake_ms) == 1) handle(event);
+          if (SDL_WaitEventTimeout(&event, waitWake_ms()) == 1) handle(event);
           handleEvents();
         }
         presentIfChanged();
+        showCursor();
         break;
     }
     typed_.moveInto(keyboard);
@@ -479,6 +484,38 @@ class WindowBackend : public Backend {
     SDL_Rect target = sent;
     SDL_BlitSurface(frame_, &sent, surface, &target);
     SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+    // What was just sent may have covered the cursor, or the cursor may
+    // have gone with the typing.
+    showCursor(true);
+  }
+
+  // A waiting program wakes for the cursor's next blink, too.
+  int waitWake_ms() const {
+    const int blink = cursor_.msUntilBlink(Clock::now());
+    return blink < 0 ? kWaitWake_ms : std::min(blink, kWaitWake_ms);
+  }
+
+  // Draws the cursor over the window's picture, or takes it away, when that
+  // changed (or the picture under it was just sent again: `redrawn`).
+  void showCursor(bool redrawn = false) {
+    if (window_ == nullptr || screen_ == nullptr || frame_ == nullptr) return;
+    if (!cursor_.follow(screen_->cursor(), Clock::now()) && !redrawn) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (cursorDrawn_) {
+      SDL_Rect erased = *cursorDrawn_;
+      SDL_BlitSurface(frame_, &erased, surface, &erased);
+      SDL_UpdateWindowSurfaceRects(window_, &*cursorDrawn_, 1);
+      cursorDrawn_.reset();
+    }
+    if (!cursor_.lit()) return;
+    const PixelRect area = scaler_.pictureArea(cursor_.area(screen_->geometry()));
+    SDL_Rect drawn{picture_.x + area.x, picture_.y + area.y, area.width, area.height};
+    const std::uint32_t ink = colours_[static_cast<std::size_t>(screen_->highestColour())];
+    SDL_FillRect(surface, &drawn,
+                 SDL_MapRGB(surface->format, (ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF));
+    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+    cursorDrawn_ = drawn;
   }
 
   // A frame the size of the window, black around the largest 4:3 picture
@@ -533,7 +570,9 @@ class WindowBackend : public Backend {
   SDL_Surface* frame_ = nullptr;  // the whole window's picture, kept between presents
   PixelRect picture_;             // where the screen lies in it
   SharpScaler scaler_;
-  std::vector<std::uint8_t> shown_;  // the screen as last presented
+  BlinkingCursor cursor_;
+  std::optional<SDL_Rect> cursorDrawn_;  // where the window shows the cursor now
+  std::vector<std::uint8_t> shown_;      // the screen as last presented
   std::array<std::uint32_t, 256> colours_{};
   std::uint64_t presentedChanges_ = 0;
   std::uint64_t pacedPastes_ = 0;
@@ -576,31 +615,29 @@ void watchDisplayConnection() {
 
 }  // namespace
 
+bool openWindowDisplay() {
+  static const bool opened = [] {
+    // Stop signals are ours to turn into a normal end; SDL would make them
+    // a quit event only while its queue is being read. They are watched
+    // before SDL starts, which takes a while, so an early one ends the
+    // program as politely as a later one.
+    watchStopSignals(true);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Keep a desktop compositor running while the viewer is shown.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The picture is drawn here and only changed parts are sent; a renderer
+    // behind the window surface would send all of it every time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!startDisplayVideo()) return false;
+    watchDisplayConnection();
+    return true;
+  }();
+  return opened;
+}
+
 std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script,
                                            PictureAspect aspect) {
-  // Stop signals are ours to turn into a normal end; SDL would make them a
-  // quit event only while its queue is being read. They are watched before
-  // SDL starts, which takes a while, so an early one ends the program as
-  // politely as a later one.
-  watchStopSignals(true);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Keep a desktop compositor running while the viewer is shown.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The picture is drawn here and only changed parts are sent; a renderer
-  // behind the window surface would send all of it every time.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-  // Where no display answers, SDL falls back to drawing off screen: a
-  // window nobody sees, waiting for keys nobody can press. That is no
-  // display at all, unless SDL_VIDEODRIVER asked for it by name.
-  const char* current = SDL_GetCurrentVideoDriver();
-  const std::string driver = current ? current : "";
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-    SDL_Quit();
-    return nullptr;
-  }
-  watchDisplayConnection();
+  if (!openWindowDisplay()) return nullptr;
   return std::make_unique<WindowBackend>(std::move(script), aspect);
 }
 

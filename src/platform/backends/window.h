@@ -10,6 +10,10 @@
 
 namespace sphera {
 
+// Starts the display the window will be shown on, once: true when one can be
+// reached (a real one, or the video driver SDL_VIDEODRIVER names).
+bool openWindowDisplay();
+
 // Null when no display can be reached. The script's keys, if any, are typed
 // first; once it is used up the window carries on with the real keyboard.
 // Screenshots and recordings are written at `aspect`.
