@@ -117,16 +117,14 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
-  // A run the fill has found and not yet painted: a maximal stretch of
-  // non-border pixels of one row, the run it was found from (one row up or
-  // down) and the first of its pixels that was not of the paint colour.
-  // Whole ints, so that a run pushed and at once taken back is read as it
-  // was written.
+  // A run the fill has found and painted and not yet spread from: a maximal
+  // stretch of non-border pixels of one row, and the run it was found from
+  // (one row up or down). Whole ints, so that a run pushed and at once taken
+  // back is read as it was written.
   struct FillRun {
     int y;
     int xl;
     int xr;
-    int unpainted;
     int fromXl;
     int fromXr;
     int fromDy;  // the finding run's row is y + fromDy
@@ -147,6 +145,7 @@ class Screen {
   void spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border);
   void pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint,
                 std::uint8_t border);
+  void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
@@ -154,6 +153,11 @@ class Screen {
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
   std::vector<FillRun> fillRuns_;
+  // One byte a pixel, allocated at the first need: the pixels of runs the
+  // fill has looked at in full this time hold fillMark_, which changes from
+  // fill to fill so that the marks need not be cleared.
+  std::vector<std::uint8_t> fillMarks_;
+  std::uint8_t fillMark_ = 0;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
 };
