@@ -1,5 +1,6 @@
-// Benchmarks of the screen's outline and fill, with std::fill over the same
-// bytes as the measure of what the memory allows.
+// Benchmarks of the screen's outline and fill. Each fill is set against
+// std::fill over the same bytes, the measure of what the memory allows, and
+// against the textbook scanline fill on the same picture.
 //
 // Every fill paints its region in a colour other than the one it holds, so
 // each iteration does the whole work; pixels painted per second are reported
@@ -8,11 +9,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "plain_fill.h"
 #include "platform/numbers.h"
+#include "platform/pixel_row.h"
 #include "platform/screen.h"
 
 namespace sphera::bench {
@@ -35,9 +41,17 @@ struct FillCase {
   std::int64_t painted = 0;
 };
 
+// The plain fill is checked against the screen's on the picture, so that
+// the two are known to do the same work.
 FillCase prepared(Screen screen, int x, int y) {
   Screen copy = screen;
   copy.fill(x, y, 1, kBorder);
+  std::vector<std::uint8_t> plain(screen.pixels().begin(), screen.pixels().end());
+  plainFill(plain.data(), screen.width(), screen.height(), x, y, 1, kBorder);
+  if (!std::equal(plain.begin(), plain.end(), copy.pixels().begin())) {
+    std::fprintf(stderr, "screen_bench: the plain fill paints other pixels than the screen's\n");
+    std::exit(1);
+  }
   std::int64_t painted = 0;
   for (std::size_t i = 0; i < copy.pixels().size(); ++i) {
     painted += copy.pixels()[i] != screen.pixels()[i];
@@ -73,6 +87,18 @@ FillCase maze() {
   return prepared(std::move(s), 0, 0);
 }
 
+// Border lines every fourth row, each with one-pixel gaps every 16 columns:
+// long corridors, each reached again from every gap beside it.
+FillCase maze4() {
+  Screen s = screenIn(ScreenMode::Ega640x350);
+  for (int y = 3; y < s.height(); y += 4) {
+    for (int x = 0; x < s.width(); ++x) {
+      if (x % 16 != 8) s.setPixel(x, y, kBorder);
+    }
+  }
+  return prepared(std::move(s), 0, 0);
+}
+
 // The inside of an atom's outline of radius 8 on the sixteen-colour screen.
 FillCase smallDisc() {
   Screen s = screenIn(ScreenMode::Ega640x350);
@@ -92,6 +118,28 @@ void BM_Fill(benchmark::State& state, FillCase (*make)()) {
   state.SetBytesProcessed(state.iterations() * c.painted);
 }
 
+void BM_PlainFill(benchmark::State& state, FillCase (*make)()) {
+  const FillCase c = make();
+  std::vector<std::uint8_t> pixels(c.screen.pixels().begin(), c.screen.pixels().end());
+  std::uint8_t paint = 1;
+  for (auto _ : state) {
+    plainFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, paint, kBorder);
+    paint = static_cast<std::uint8_t>(3 - paint);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * c.painted);
+  state.SetBytesProcessed(state.iterations() * c.painted);
+}
+
+// The whole screen with each row painter this processor has, the one the
+// fill takes by itself last.
+void BM_FillWith(benchmark::State& state, pixel_row_detail::WidePainter painter) {
+  const pixel_row_detail::WidePainter chosen = pixel_row_detail::widePainter;
+  pixel_row_detail::widePainter = painter;
+  BM_Fill(state, &wholeScreen);
+  pixel_row_detail::widePainter = chosen;
+}
+
 // What writing as many bytes as the fill paints costs at best.
 void BM_StdFill(benchmark::State& state, FillCase (*make)()) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(make().painted));
@@ -107,11 +155,25 @@ void BM_StdFill(benchmark::State& state, FillCase (*make)()) {
 }
 
 BENCHMARK_CAPTURE(BM_Fill, whole, &wholeScreen);
+BENCHMARK_CAPTURE(BM_PlainFill, whole, &wholeScreen);
 BENCHMARK_CAPTURE(BM_StdFill, whole, &wholeScreen);
 BENCHMARK_CAPTURE(BM_Fill, maze, &maze);
+BENCHMARK_CAPTURE(BM_PlainFill, maze, &maze);
 BENCHMARK_CAPTURE(BM_StdFill, maze, &maze);
+BENCHMARK_CAPTURE(BM_Fill, maze4, &maze4);
+BENCHMARK_CAPTURE(BM_PlainFill, maze4, &maze4);
+BENCHMARK_CAPTURE(BM_StdFill, maze4, &maze4);
 BENCHMARK_CAPTURE(BM_Fill, disc, &smallDisc);
+BENCHMARK_CAPTURE(BM_PlainFill, disc, &smallDisc);
 BENCHMARK_CAPTURE(BM_StdFill, disc, &smallDisc);
+
+[[maybe_unused]] const bool kFormsRegistered = [] {
+  for (const pixel_row_detail::NamedPainter& form : pixel_row_detail::wideForms()) {
+    benchmark::RegisterBenchmark((std::string("BM_FillWith/whole/") + form.name).c_str(),
+                                 BM_FillWith, form.paint);
+  }
+  return true;
+}();
 
 // Arguments: radius, and 4 or 16 for the screen (the four-colour viewer
 // always passes its 0.9 aspect, the sixteen-colour one none).

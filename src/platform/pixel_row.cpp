@@ -40,8 +40,8 @@ PaintedStretch paintSse2(std::uint8_t* first, std::uint8_t* last, std::uint8_t b
       const __m128i before =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRamp.data() + 32 - at));
       changed = _mm_or_si128(changed, _mm_and_si128(_mm_xor_si128(v, paints), before));
-      _mm_storeu_si128(block, _mm_or_si128(_mm_andnot_si128(before, v),
-                                           _mm_and_si128(before, paints)));
+      _mm_storeu_si128(block,
+                       _mm_or_si128(_mm_andnot_si128(before, v), _mm_and_si128(before, paints)));
       return {first + at, anyChanged()};
     }
     changed = _mm_or_si128(changed, _mm_xor_si128(v, paints));
@@ -52,13 +52,26 @@ PaintedStretch paintSse2(std::uint8_t* first, std::uint8_t* last, std::uint8_t b
   return {rest.end, rest.changed || anyChanged()};
 }
 
-__attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first,
-                                                         std::uint8_t* last,
-                                                         std::uint8_t border,
-                                                         std::uint8_t paint) {
+__attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, std::uint8_t* last,
+                                                         std::uint8_t border, std::uint8_t paint) {
   const __m256i borders = _mm256_set1_epi8(static_cast<char>(border));
   const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
   __m256i changed = _mm256_setzero_si256();
+  // A line at a step while no border is in sight: half the tests and
+  // branches of the 32-byte step, which is what holds the pass back.
+  while (last - first >= 64) {
+    auto* const block = reinterpret_cast<__m256i*>(first);
+    const __m256i v = _mm256_loadu_si256(block);
+    const __m256i w = _mm256_loadu_si256(block + 1);
+    const __m256i atBorder =
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, borders), _mm256_cmpeq_epi8(w, borders));
+    if (_mm256_testz_si256(atBorder, atBorder) == 0) break;
+    changed = _mm256_or_si256(
+        changed, _mm256_or_si256(_mm256_xor_si256(v, paints), _mm256_xor_si256(w, paints)));
+    _mm256_storeu_si256(block, paints);
+    _mm256_storeu_si256(block + 1, paints);
+    first += 64;
+  }
   while (last - first >= 32) {
     auto* const block = reinterpret_cast<__m256i*>(first);
     const __m256i v = _mm256_loadu_si256(block);
@@ -87,7 +100,8 @@ bool haveAvx2() {
 
 const std::array<NamedPainter, 3> kWithAvx2 = {
     {{"words", paintUntilWords}, {"sse2", paintSse2}, {"avx2", paintAvx2}}};
-const std::array<NamedPainter, 2> kWithoutAvx2 = {{{"words", paintUntilWords}, {"sse2", paintSse2}}};
+const std::array<NamedPainter, 2> kWithoutAvx2 = {
+    {{"words", paintUntilWords}, {"sse2", paintSse2}}};
 
 #else
 

@@ -45,8 +45,8 @@ struct PaintedStretch {
 namespace pixel_row_detail {
 
 // Pixel by pixel: the meaning of the faster forms, which must agree with it.
-inline PaintedStretch paintUntilBytes(std::uint8_t* first, std::uint8_t* last,
-                                      std::uint8_t border, std::uint8_t paint) {
+inline PaintedStretch paintUntilBytes(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                      std::uint8_t paint) {
   bool changed = false;
   for (; first != last && *first != border; ++first) {
     changed = changed || *first != paint;
@@ -57,8 +57,8 @@ inline PaintedStretch paintUntilBytes(std::uint8_t* first, std::uint8_t* last,
 
 // A word at a time. The word holding the border is written back whole, its
 // pixels from the border on as they were.
-inline PaintedStretch paintUntilWords(std::uint8_t* first, std::uint8_t* last,
-                                      std::uint8_t border, std::uint8_t paint) {
+inline PaintedStretch paintUntilWords(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                      std::uint8_t paint) {
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t borders = kEveryByte * border;
     const std::uint64_t paints = kEveryByte * paint;
@@ -105,8 +105,8 @@ constexpr std::ptrdiff_t kWideFrom = 32;
 // both finds the run's end and tells whether it held any other colour than
 // the paint, which the fill's rule needs. Most runs end within a word, so
 // that word is done here before the wide form is called.
-inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last,
-                                       std::uint8_t border, std::uint8_t paint) {
+inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                       std::uint8_t paint) {
   using namespace pixel_row_detail;
   if (std::endian::native == std::endian::little && last - first >= 8) {
     const std::uint64_t word = load(first);

@@ -259,8 +259,8 @@ void Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t
       }
     }
     if (run.changed) {
-      fillRuns_.push_back({row, static_cast<int>(first - line), static_cast<int>(run.end - line) - 1,
-                           from.xl, from.xr, from.y - row});
+      fillRuns_.push_back({row, static_cast<int>(first - line),
+                           static_cast<int>(run.end - line) - 1, from.xl, from.xr, from.y - row});
     }
     if (run.end >= stop) break;
     s = line + (findOtherColour(run.end + 1, stop, border) - line);
