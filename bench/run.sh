@@ -17,8 +17,7 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 echo "Building in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
-  >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
   --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 >/dev/null
 

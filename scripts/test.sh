@@ -7,12 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
-run_suite() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -DSPHERA_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+run_suite() {  # a preset of CMakePresets.json
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" | tee "build/$preset/ctest.log"
 }
 
 # "100% tests passed, 0 tests failed out of 212" from each suite, summed.
@@ -31,8 +30,8 @@ summary() {
   echo "tests: $passed passed, $failed failed, $skipped skipped"
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSPHERA_SANITIZE=ON -DSPHERA_BENCHMARKS=OFF
+run_suite test
+run_suite sanitize
 
 # Root may read anything, so the tests of unreadable files and read-only
 # folders skip themselves; run them once more as an ordinary user.
@@ -48,6 +47,7 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 
 scripts/tidy.sh
+scripts/format-check.sh
 
 # The window backend opens, draws and closes on a real (virtual) display.
 if [[ -x scripts/window-smoke.sh ]]; then

@@ -14,8 +14,8 @@ case "$program" in
 esac
 
 scripts/install-deps.sh --run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_BENCHMARKS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target "$program" >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target "$program" >/dev/null
 
 binary=$PWD/build/release/$program
 cd samples

@@ -172,7 +172,7 @@ TEST(FailureReport, ReadsAsTheMachineWroteIt) {
 TEST(FailureReport, ShowsTheReportWaitsForAKeyAndEndsWithStatusZero) {
   TestBackend backend("x");
   Machine machine(backend);
-  const int status = runProgram("SPHERA4", machine, [](Machine& m) {
+  const int status = runOnMachine("SPHERA4", machine, [](Machine& m) {
     m.setMode(ScreenMode::Cga320x200);
     m.console().print("partial");
     fail(Fault::DivisionByZero, Site::Divide);

@@ -232,7 +232,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
   fs::path tools_;
 };
 
-TEST_P(BadInputs, EndAsTheyMustAndTouchNothingButTheListing) {
+TEST_P(BadInputs, EndRightAndTouchOnlyTheListing) {
   const BadInput& input = GetParam();
   if (input.needsPermissions && geteuid() == 0) GTEST_SKIP() << "root may read and write anything";
   const fs::path& folder = folder_->path();

@@ -29,6 +29,8 @@ struct Program {
   int frames() const { return name[6] == '4' ? 24 : 30; }
 };
 
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
 const Program kPrograms[] = {
     {kSphera4, "sphera4", 40, 154, 47, 36},
     {kSphera16, "sphera16", 1, 286, 97, 57},

@@ -309,6 +309,27 @@ TEST(Mol2datProgram, FailedWritesLeaveNoFileAndKeepTheOldOne) {
   EXPECT_EQ(folder.read("OLD.DAT"), "7 0.5000 0.0000 0.0000 1.70\r\n");
 }
 
+TEST(Mol2datProgram, NeverWritesOverItsInput) {
+  TempFolder folder;
+  const std::string xyz = xyzOf(1);
+  folder.write("WATER.DAT", xyz);
+  folder.write("a.xyz", xyz);
+  fs::create_hard_link(folder.path() / "a.xyz", folder.path() / "LINKED.DAT");
+  // The default name, an explicit one, and another name of the same file.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"WATER.DAT", "--format", "xyz"},
+                                             {"a.xyz", "-o", "./a.xyz"},
+                                             {"a.xyz", "-o", "LINKED.DAT"}}) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_NE(r.err.find("is the input file"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(folder.read("WATER.DAT"), xyz);
+  EXPECT_EQ(folder.read("a.xyz"), xyz);
+  EXPECT_EQ(folderContents(folder.path()),
+            (std::set<std::string>{"WATER.DAT", "a.xyz", "LINKED.DAT"}));
+}
+
 TEST(Mol2datProgram, WarnsWhenTheOutputNameIsNotOneTheViewerLists) {
   TempFolder folder;
   folder.write("a.xyz", xyzOf(1));

@@ -3,13 +3,14 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "mol2dat/dat_file.h"
+#include "platform/atomic_file.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 
@@ -32,10 +33,8 @@ const char* const kUsage =
 namespace {
 
 int parseFirst(const std::string& text) {
-  int n = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || n < 1 ||
-      n > kMaxAtoms)
+  const int n = parseWholeNumber<int>(text).value_or(0);
+  if (n < 1 || n > kMaxAtoms)
     throw UsageError("--first needs a whole number from 1 to " + std::to_string(kMaxAtoms) +
                      ", not '" + text + "'");
   return n;
@@ -61,9 +60,9 @@ bool isViewerName(const std::string& fileName) {
 
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, std::string("cannot open: ") + std::strerror(errno));
+  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) fail(path, "cannot read");
+  if (in.bad()) reject(path, "cannot read");
   return text;
 }
 
@@ -110,7 +109,7 @@ std::string dosOutputName(std::string_view inputPath) {
   for (char c : base) {
     unsigned char u = static_cast<unsigned char>(c);
     if (std::isalnum(u) && u < 0x80)
-      name += static_cast<char>(std::toupper(u));
+      name += asciiUpper(c);
     else if (c == '_' || c == '-')
       name += c;
     if (name.size() == 8) break;
@@ -134,24 +133,29 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     std::optional<InputFormat> format =
         options.format ? options.format : formatFromExtension(options.input);
-    if (!format) fail(options.input, "unknown file type; use --format xyz, pdb or mol");
+    if (!format) reject(options.input, "unknown file type; use --format xyz, pdb or mol");
     std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
-      fail(options.input, "no DOS file name can be made from this name; give one with -o");
+      reject(options.input, "no DOS file name can be made from this name; give one with -o");
+
+    // Replacing the input would lose the only copy of what was converted.
+    std::error_code unknown;
+    if (std::filesystem::equivalent(options.input, output, unknown))
+      reject(output, "is the input file; give another output name with -o");
 
     std::vector<SourceAtom> atoms =
         readMolecule(readWholeFile(options.input), options.input, *format);
     const std::size_t total = atoms.size();
-    if (total == 0) fail(options.input, "no atoms");
+    if (total == 0) reject(options.input, "no atoms");
     if (options.first) {
       if (atoms.size() > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
     } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
-      fail(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
-                              std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
+      reject(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
+                                std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
     }
 
     std::vector<DatRecord> records = toRecords(atoms, options.input);
-    writeFileAtomically(output, formatDat(records));
+    writeDatFile(output, formatDat(records));
 
     if (!isViewerName(std::filesystem::path(output).filename().string()))
       err << "mol2dat: warning: " << output

@@ -14,10 +14,10 @@ Machine::Machine(Backend& backend)
 void Machine::setMode(ScreenMode mode) {
   if (mode == screen_.mode()) return;
   screen_.setMode(mode);
-  backend_.modeChanged(screen_);
+  backend_.modeChanged();
 }
 
-void Machine::drawing() { backend_.drawing(); }
+void Machine::showProgress() { backend_.showProgress(); }
 
 void Machine::end() {
   file_.close();

@@ -31,7 +31,7 @@ class Machine {
 
   // Lets a window present what has been drawn; cheap enough to call per
   // drawing operation.
-  void drawing();
+  void showProgress();
 
   // Closes files and restores the mode found at start.
   void end();
@@ -49,7 +49,7 @@ class Machine {
 // key is awaited, then files are closed and the start-up mode is restored.
 // Returns the exit status, 0 in every case.
 template <typename Program>
-int runProgram(std::string_view moduleName, Machine& machine, Program&& program);
+int runOnMachine(std::string_view moduleName, Machine& machine, Program&& program);
 
 // The failure report's first line: message, module name and address.
 std::string failureLine(std::string_view message, std::string_view moduleName,
@@ -61,7 +61,7 @@ void reportFailure(Machine& machine, std::string_view moduleName, const std::str
                    std::string_view address);
 
 template <typename Program>
-int runProgram(std::string_view moduleName, Machine& machine, Program&& program) {
+int runOnMachine(std::string_view moduleName, Machine& machine, Program&& program) {
   try {
     program(machine);
   } catch (const ProgramEnd&) {

@@ -379,8 +379,6 @@ std::string Screen::textRow(int row) const {
   return s;
 }
 
-int Screen::clampColour(int colour) const { return clampColour(colour, Site::SetPixel); }
-
 // The machine refused a negative colour number outright rather than taking
 // it modulo the palette or as 0.
 int Screen::clampColour(int colour, Site site) const {

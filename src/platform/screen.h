@@ -130,7 +130,6 @@ class Screen {
     int fromDy;  // the finding run's row is y + fromDy
   };
 
-  int clampColour(int colour) const;
   // Negative colours are refused, as the machine refused them, at `site`.
   int clampColour(int colour, Site site) const;
   bool onScreen(long x, long y) const {

@@ -14,7 +14,7 @@ class HeadlessSession : public Backend {
   explicit HeadlessSession(HeadlessOptions options) : options_(std::move(options)) {}
 
   void attach(const Screen& screen) override { screen_ = &screen; }
-  void modeChanged(const Screen&) override {}
+  void modeChanged() override {}
   void textOut(std::string_view text) override;
   void finish() override;
 

@@ -5,26 +5,22 @@
 #include "platform/backends/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/atomic_file.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace sphera {
 namespace {
 
 void report(const std::string& path, const char* what) {
   std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
-}
-
-std::string temporaryName(const std::string& path) {
-  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
 }
 
 // Everything the encoder needs, prepared before libpng's error jump point
@@ -64,28 +60,13 @@ bool encode(std::FILE* file, PngImage& image) {
   return true;
 }
 
-// Writes through `writeBody` to a temporary file, then renames it to `path`.
-template <typename WriteBody>
-bool writeReplacing(const std::string& path, WriteBody writeBody) {
-  const std::string temporary = temporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    report(path, std::strerror(errno));
-    return false;
-  }
-  const bool written = writeBody(file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    report(path, "write failed");
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    report(path, std::strerror(errno));
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+bool writeReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
+  std::optional<std::string> failure = writeFileAtomically(path, body);
+  if (!failure) return true;
+  // Messages on standard error start with a capital, as report()'s do.
+  (*failure)[0] = asciiUpper((*failure)[0]);
+  std::fprintf(stderr, "%s\n", failure->c_str());
+  return false;
 }
 
 }  // namespace
@@ -125,7 +106,7 @@ bool writeScreenText(const Screen& screen, const std::string& path) {
     return false;
   }
   std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) {
+  for (int row = 1; row <= screen.geometry().textRows; ++row) {
     text += screen.textRow(row);
     text += '\n';
   }

@@ -7,6 +7,12 @@
 // strip frame touches a small band of the screen, so playback stays cheap
 // with or without a graphics card.
 //
+// Keys: the program sees each key press once. Auto-repeat is passed on only
+// while the program reads (where holding Backspace or a letter is useful),
+// and only for a key pressed while it read: a key held to stop the strip
+// restarts once and its repeats do not answer the menu that follows. The
+// window's own keys (full screen, screenshot) ignore repeats altogether.
+//
 // Pacing: the viewer's playback has no timer of its own. It pastes one strip
 // frame and then polls; the first poll after a paste presents the frame and
 // sleeps until that frame's time is up (30 frames a second unless
@@ -16,14 +22,20 @@
 #include "platform/backends/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +43,7 @@
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/scaler.h"
+#include "platform/backends/sizing.h"
 #include "platform/backends/stop_request.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
@@ -42,8 +55,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultWidth = 960;
-constexpr int kDefaultHeight = 720;
+// What the window opens at where the desktop has room: three times the
+// four-colour screen's width, twice the sixteen-colour one's.
+constexpr int kPreferredWidth4 = 960;
+constexpr int kPreferredWidth16 = 1280;
+// The exit status when the display goes away under the program.
+constexpr int kDisplayLostStatus = 3;
 constexpr int kDefaultFramesPerSecond = 30;
 // Progress while drawing, and a screen changed by anything but the strip,
 // is shown at most this often.
@@ -66,6 +83,47 @@ int framesPerSecond() {
   return static_cast<int>(value);
 }
 
+// Turns a stop signal into an SDL event, so a wait for events ends at once
+// rather than at its next timeout: the signal handler writes to a pipe, and
+// this thread, woken by that, pushes the event.
+class StopWaker {
+ public:
+  StopWaker() {
+    if (pipe2(fds_.data(), O_CLOEXEC) != 0) return;
+    fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    thread_ = std::thread([this] { run(); });
+    wakeOnStop(fds_[1]);
+  }
+  StopWaker(const StopWaker&) = delete;
+  StopWaker& operator=(const StopWaker&) = delete;
+  ~StopWaker() {
+    wakeOnStop(-1);
+    if (thread_.joinable()) {
+      closing_ = true;
+      const char byte = 0;
+      [[maybe_unused]] const ssize_t written = write(fds_[1], &byte, 1);
+      thread_.join();
+    }
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+ private:
+  void run() {
+    char byte = 0;
+    while (read(fds_[0], &byte, 1) == 1 && !closing_) {
+      SDL_Event event{};
+      event.type = SDL_USEREVENT;
+      SDL_PushEvent(&event);
+    }
+  }
+
+  std::array<int, 2> fds_{-1, -1};
+  std::atomic<bool> closing_{false};
+  std::thread thread_;
+};
+
 class WindowBackend : public Backend {
  public:
   explicit WindowBackend(std::vector<KeyScriptStep> script)
@@ -79,15 +137,15 @@ class WindowBackend : public Backend {
                        framesPerSecond()) {}
 
   ~WindowBackend() override {
+    waker_.reset();
     closeWindow();
     SDL_Quit();
   }
 
   void attach(const Screen& screen) override { screen_ = &screen; }
 
-  void modeChanged(const Screen& screen) override {
-    screen_ = &screen;
-    if (screen.mode() == ScreenMode::None) {
+  void modeChanged() override {
+    if (screen_->mode() == ScreenMode::None) {
       closeWindow();
     } else {
       openWindow();
@@ -95,6 +153,7 @@ class WindowBackend : public Backend {
   }
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    reading_ = pump != Pump::Poll;
     endIfAsked();
     player_.play(keyboard, pump);
     switch (pump) {
@@ -132,7 +191,8 @@ class WindowBackend : public Backend {
     endIfAsked();
   }
 
-  void drawing() override {
+  void showProgress() override {
+    reading_ = false;
     const Clock::time_point now = Clock::now();
     if (now - lastPresent_ < kPresentInterval) return;
     lastPresent_ = now;
@@ -153,14 +213,7 @@ class WindowBackend : public Backend {
 
   void openWindow() {
     if (window_ == nullptr) {
-      const std::string title = std::string(program_invocation_short_name);
-      window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
-      if (window_ == nullptr) {
-        std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
-        fail(Fault::IllegalFunctionCall, Site::SetMode);
-      }
-      SDL_SetWindowMinimumSize(window_, 320, 240);
+      createWindow();
     }
     const std::span<const std::uint32_t> palette = paletteOf(screen_->mode());
     colours_.fill(0);
@@ -170,6 +223,25 @@ class WindowBackend : public Backend {
     fullRedraw_ = true;
     SDL_StartTextInput();
     present();
+  }
+
+  void createWindow() {
+    const int screenWidth = screen_->width();
+    const int preferred = screenWidth <= 320 ? kPreferredWidth4 : kPreferredWidth16;
+    SDL_Rect usable{0, 0, preferred, preferred * 3 / 4 + 100};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSize size = openingWindow(screenWidth, preferred, usable.w, usable.h);
+    const WindowPlace place = openingPlace(size, usable.x, usable.y, usable.w, usable.h);
+    const std::string title = std::string(program_invocation_short_name);
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      fail(Fault::IllegalFunctionCall, Site::SetMode);
+    }
+    const WindowSize smallest = smallestWindow(screenWidth);
+    SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
+    SDL_SetWindowMaximumSize(window_, kLargestWindowSide, kLargestWindowSide);
   }
 
   void closeWindow() {
@@ -191,32 +263,71 @@ class WindowBackend : public Backend {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        // Uncovered, resized, restored: the window's contents are gone.
-        fullRedraw_ = true;
+        windowEvent(event.window.event);
         break;
       case SDL_TEXTINPUT:
+        // The text of a key press whose repeat was not passed on.
+        if (dropText_) {
+          dropText_ = false;
+          break;
+        }
         for (const char* c = event.text.text; *c != '\0'; ++c) {
           const auto key = static_cast<unsigned char>(*c);
           if (key >= 32 && key <= 126) typed_.push(key);
         }
         break;
       case SDL_KEYDOWN:
-        keyDown(event.key.keysym);
+        if (passOn(event.key)) keyDown(event.key.keysym, event.key.repeat != 0);
         break;
       default:
         break;
     }
   }
 
-  void keyDown(const SDL_Keysym& key) {
+  void windowEvent(std::uint8_t what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+      // The window's contents are gone or have a new size. The pointer
+      // coming and going, focus and moves leave them as they are.
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        fullRedraw_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Whether a key press, or its repeat, reaches the program; a repeat that
+  // does not takes its text with it.
+  bool passOn(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    bool pass = true;
+    if (key.repeat == 0) {
+      repeatable_ = reading_ ? code : SDL_SCANCODE_UNKNOWN;
+    } else if (!reading_ || code != repeatable_) {
+      // Once seen outside a read, a held key stays quiet until let go.
+      repeatable_ = SDL_SCANCODE_UNKNOWN;
+      pass = false;
+    }
+    dropText_ = !pass;
+    return pass;
+  }
+
+  void keyDown(const SDL_Keysym& key, bool repeat) {
     const bool alt = (key.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
     switch (key.sym) {
       case SDLK_RETURN:
       case SDLK_KP_ENTER:
         if (alt) {
-          toggleFullScreen();
+          if (!repeat) toggleFullScreen();
         } else {
           typed_.push(keys::kEnter);
         }
@@ -232,7 +343,7 @@ class WindowBackend : public Backend {
         if (ctrl) typed_.push(keys::kCtrlC);
         break;
       case SDLK_F12:
-        if (screen_ != nullptr) {
+        if (!repeat && screen_ != nullptr) {
           if (const auto path = writeNumberedScreenPng(*screen_)) {
             std::fprintf(stderr, "Saved %s\n", path->c_str());
           }
@@ -243,11 +354,56 @@ class WindowBackend : public Backend {
     }
   }
 
+  // Goes by what the window is, not by what SDL last asked for: a window
+  // manager can put the window into full screen, or take it out, without
+  // SDL knowing. SDL ignores a request for the state it believes in, so it
+  // is first told the state the window is really in.
   void toggleFullScreen() {
     if (window_ == nullptr) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool believed = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (coversItsDisplay()) {
+      if (!believed) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SDL_SetWindowFullscreen(window_, 0);
+      if (restoreMaximised_) SDL_MaximizeWindow(window_);
+    } else {
+      restoreMaximised_ = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+      if (believed) SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     fullRedraw_ = true;
+  }
+
+  // A full-screen window covers its display exactly; a maximised one leaves
+  // room for panels and its own title bar.
+  bool coversItsDisplay() const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
+  }
+
+  // The window's surface, when it is safe to draw into: SDL sizes it in a
+  // 32-bit int, so beyond the largest side its buffer may be smaller than
+  // its width and height say. A window made that large (the window manager
+  // or another program may ignore the maximum) is asked back within it and
+  // not drawn until then.
+  SDL_Surface* drawableSurface() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > kLargestWindowSide || h > kLargestWindowSide) {
+      SDL_SetWindowSize(window_, std::min(w, kLargestWindowSide), std::min(h, kLargestWindowSide));
+      return nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w != w || surface->h != h ||
+        surface->format->BytesPerPixel != 4 || surface->pitch < w * 4) {
+      return nullptr;
+    }
+    return surface;
   }
 
   void presentIfChanged() {
@@ -258,7 +414,7 @@ class WindowBackend : public Backend {
     if (window_ == nullptr || screen_ == nullptr) return;
     lastPresent_ = Clock::now();
     presentedChanges_ = screen_->changes();
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = drawableSurface();
     if (surface == nullptr) return;
     if (frame_ == nullptr || frame_->w != surface->w || frame_->h != surface->h) {
       resizeFrame(surface->w, surface->h);
@@ -329,6 +485,7 @@ class WindowBackend : public Backend {
     if (fullRedraw_) presentIfChanged();
   }
 
+  std::unique_ptr<StopWaker> waker_ = std::make_unique<StopWaker>();
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
   TypedKeys typed_;
@@ -342,17 +499,49 @@ class WindowBackend : public Backend {
   std::uint64_t pacedPastes_ = 0;
   bool fullRedraw_ = true;
   bool quit_ = false;
+  bool reading_ = false;  // the program is reading keys, not polling or drawing
+  SDL_Scancode repeatable_ = SDL_SCANCODE_UNKNOWN;  // the held key whose repeats count
+  bool dropText_ = false;
+  bool restoreMaximised_ = false;
   Clock::duration frameInterval_;
   Clock::time_point deadline_{};
   Clock::time_point lastPresent_{};
   Clock::time_point lastEvents_{};
 };
 
+// When the display goes away (its server ends), Xlib calls this and exits;
+// one line of our own says what happened, and the status tells it apart.
+int onDisplayLost(void*) {
+  const char* name = program_invocation_short_name;
+  const char tail[] = ": the display has gone away; ending.\n";
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, name, std::strlen(name));
+  written = write(STDERR_FILENO, tail, sizeof tail - 1);
+  _exit(kDisplayLostStatus);
+}
+
+// SDL loads Xlib itself, so its handler is reached through the library SDL
+// already has open.
+void watchDisplayConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto* set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+    set(onDisplayLost);
+  }
+  dlclose(xlib);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   // Stop signals are ours to turn into a normal end; SDL would make them a
-  // quit event only while its queue is being read.
+  // quit event only while its queue is being read. They are watched before
+  // SDL starts, which takes a while, so an early one ends the program as
+  // politely as a later one.
+  watchStopSignals(true);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Keep a desktop compositor running while the viewer is shown.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -360,7 +549,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   // behind the window surface would send all of it every time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-  watchStopSignals(true);
+  watchDisplayConnection();
   return std::make_unique<WindowBackend>(std::move(script));
 }
 
