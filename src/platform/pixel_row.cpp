@@ -52,45 +52,83 @@ PaintedStretch paintSse2(std::uint8_t* first, std::uint8_t* last, std::uint8_t b
   return {rest.end, rest.changed || anyChanged()};
 }
 
+__attribute__((target("avx2"))) unsigned borderAt(__m256i v, __m256i borders) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, borders)));
+}
+
+// Paints the block v, stored at p, up to its first border pixel, at `at`;
+// gives the painted pixels that had held another colour.
+__attribute__((target("avx2"))) __m256i paintBefore(std::uint8_t* p, __m256i v, __m256i paints,
+                                                    int at) {
+  const __m256i before =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRamp.data() + 32 - at));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(v, paints, before));
+  return _mm256_and_si256(_mm256_xor_si256(v, paints), before);
+}
+
+// Blocks on 32-byte boundaries, so that no load or store splits a cache
+// line; the stretch's own ends, seldom on one, are blocks of their own that
+// overlap the aligned ones. Both are loaded before anything is stored, and
+// the first is stored last: a load that overlapped a store still in flight
+// would wait for it to reach the cache.
 __attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, std::uint8_t* last,
                                                          std::uint8_t border, std::uint8_t paint) {
   const __m256i borders = _mm256_set1_epi8(static_cast<char>(border));
   const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
-  __m256i changed = _mm256_setzero_si256();
+  if (last - first < 32) return paintUntilWords(first, last, border, paint);
+  std::uint8_t* const tail = last - 32;
+  const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+  const __m256i tailBlock = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tail));
+  if (const unsigned at = borderAt(head, borders); at != 0) {
+    const __m256i changed = paintBefore(first, head, paints, std::countr_zero(at));
+    return {first + std::countr_zero(at), _mm256_testz_si256(changed, changed) == 0};
+  }
+  __m256i changed = _mm256_xor_si256(head, paints);
+  auto* p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(first) + 32) &
+                                            ~std::uintptr_t{31});
+  std::uint8_t* end = last;
   // A line at a step while no border is in sight: half the tests and
-  // branches of the 32-byte step, which is what holds the pass back.
-  while (last - first >= 64) {
-    auto* const block = reinterpret_cast<__m256i*>(first);
-    const __m256i v = _mm256_loadu_si256(block);
-    const __m256i w = _mm256_loadu_si256(block + 1);
+  // branches of the 32-byte step.
+  while (last - p >= 64) {
+    auto* const block = reinterpret_cast<__m256i*>(p);
+    const __m256i v = _mm256_load_si256(block);
+    const __m256i w = _mm256_load_si256(block + 1);
     const __m256i atBorder =
         _mm256_or_si256(_mm256_cmpeq_epi8(v, borders), _mm256_cmpeq_epi8(w, borders));
     if (_mm256_testz_si256(atBorder, atBorder) == 0) break;
     changed = _mm256_or_si256(
         changed, _mm256_or_si256(_mm256_xor_si256(v, paints), _mm256_xor_si256(w, paints)));
-    _mm256_storeu_si256(block, paints);
-    _mm256_storeu_si256(block + 1, paints);
-    first += 64;
+    _mm256_store_si256(block, paints);
+    _mm256_store_si256(block + 1, paints);
+    p += 64;
   }
-  while (last - first >= 32) {
-    auto* const block = reinterpret_cast<__m256i*>(first);
-    const __m256i v = _mm256_loadu_si256(block);
-    const auto atBorder =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, borders)));
-    if (atBorder != 0) {
-      const int at = std::countr_zero(atBorder);
-      const __m256i before =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRamp.data() + 32 - at));
-      changed = _mm256_or_si256(changed, _mm256_and_si256(_mm256_xor_si256(v, paints), before));
-      _mm256_storeu_si256(block, _mm256_blendv_epi8(v, paints, before));
-      return {first + at, _mm256_testz_si256(changed, changed) == 0};
+  for (;; p += 32) {
+    if (last - p < 32) {
+      // The last block overlaps pixels known to be no border, so its first
+      // border is past them.
+      if (p != last) {
+        if (const unsigned at = borderAt(tailBlock, borders); at != 0) {
+          changed =
+              _mm256_or_si256(changed, paintBefore(tail, tailBlock, paints, std::countr_zero(at)));
+          end = tail + std::countr_zero(at);
+        } else {
+          changed = _mm256_or_si256(changed, _mm256_xor_si256(tailBlock, paints));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(tail), paints);
+        }
+      }
+      break;
+    }
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    if (const unsigned at = borderAt(v, borders); at != 0) {
+      changed = _mm256_or_si256(changed, paintBefore(p, v, paints, std::countr_zero(at)));
+      end = p + std::countr_zero(at);
+      break;
     }
     changed = _mm256_or_si256(changed, _mm256_xor_si256(v, paints));
-    _mm256_storeu_si256(block, paints);
-    first += 32;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), paints);
   }
-  const PaintedStretch rest = paintUntilWords(first, last, border, paint);
-  return {rest.end, rest.changed || _mm256_testz_si256(changed, changed) == 0};
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), paints);
+  return {end, _mm256_testz_si256(changed, changed) == 0};
 }
 
 bool haveAvx2() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,21 @@
 #include "platform/numbers.h"
 
 namespace sphera {
+
+// Allocates on a cache line's boundary, so that every row of either screen
+// (640 and 320 pixels, both whole lines) starts on one too and the fill's
+// wide row painter stores block by block without splitting a line.
+template <typename T>
+struct LineAligned {
+  using value_type = T;
+  static constexpr std::align_val_t kLine{64};
+  LineAligned() = default;
+  template <typename U>
+  explicit LineAligned(const LineAligned<U>& /*other*/) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+  void deallocate(T* p, std::size_t /*n*/) { ::operator delete(p, kLine); }
+  friend bool operator==(LineAligned, LineAligned) { return true; }
+};
 
 enum class ScreenMode {
   None,        // the mode found at start: nothing shown yet
@@ -148,7 +164,7 @@ class Screen {
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, LineAligned<std::uint8_t>> pixels_;
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
   std::vector<FillRun> fillRuns_;
