@@ -56,31 +56,39 @@ inline PaintedStretch paintUntilBytes(std::uint8_t* first, std::uint8_t* last, s
 }
 
 // A word at a time. The word holding the border is written back whole, its
-// pixels from the border on as they were.
+// pixels from the border on as they were. A stretch that does not end on a
+// word's boundary ends with a word that overlaps the one before; it is
+// loaded first, since a load overlapping a store still in flight would wait
+// for that store to reach the cache.
 inline PaintedStretch paintUntilWords(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
                                       std::uint8_t paint) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t borders = kEveryByte * border;
-    const std::uint64_t paints = kEveryByte * paint;
-    std::uint64_t changed = 0;
-    while (last - first >= 8) {
-      const std::uint64_t word = load(first);
-      const int at = firstZeroByte(word ^ borders);
-      if (at < 8) {
-        const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
-        changed |= (word ^ paints) & before;
-        store(first, (word & ~before) | (paints & before));
-        return {first + at, changed != 0};
-      }
-      changed |= word ^ paints;
-      store(first, paints);
-      first += 8;
-    }
-    const PaintedStretch rest = paintUntilBytes(first, last, border, paint);
-    return {rest.end, rest.changed || changed != 0};
-  } else {
+  if (std::endian::native != std::endian::little || last - first < 8) {
     return paintUntilBytes(first, last, border, paint);
   }
+  const std::uint64_t borders = kEveryByte * border;
+  const std::uint64_t paints = kEveryByte * paint;
+  std::uint8_t* const tail = last - 8;
+  const std::uint64_t tailWord = load(tail);
+  std::uint64_t changed = 0;
+  // Paints the word at p, which held `word`, up to its first border pixel.
+  const auto paintWord = [&](std::uint8_t* p, std::uint64_t word) -> std::uint8_t* {
+    const int at = firstZeroByte(word ^ borders);
+    if (at == 8) {
+      changed |= word ^ paints;
+      store(p, paints);
+      return nullptr;
+    }
+    const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
+    changed |= (word ^ paints) & before;
+    store(p, (word & ~before) | (paints & before));
+    return p + at;
+  };
+  for (; last - first >= 8; first += 8) {
+    if (std::uint8_t* const end = paintWord(first, load(first))) return {end, changed != 0};
+  }
+  // The pixels the last word shares with the one before are no border.
+  std::uint8_t* end = first == last ? nullptr : paintWord(tail, tailWord);
+  return {end == nullptr ? last : end, changed != 0};
 }
 
 // The widest form this processor has (32 or 16 bytes at a step on x86-64,
@@ -104,11 +112,11 @@ constexpr std::ptrdiff_t kWideFrom = 32;
 // Paints [first, last) up to its first pixel of the border colour. One pass
 // both finds the run's end and tells whether it held any other colour than
 // the paint, which the fill's rule needs. Most runs end within a word, so
-// that word is done here before the wide form is called.
+// before the wide form is called that word is done here.
 inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
                                        std::uint8_t paint) {
   using namespace pixel_row_detail;
-  if (std::endian::native == std::endian::little && last - first >= 8) {
+  if (std::endian::native == std::endian::little && last - first >= 8 + kWideFrom) {
     const std::uint64_t word = load(first);
     const std::uint64_t paints = kEveryByte * paint;
     const int at = firstZeroByte(word ^ (kEveryByte * border));
@@ -118,10 +126,7 @@ inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, 
       return {first + at, ((word ^ paints) & before) != 0};
     }
     store(first, paints);
-    first += 8;
-    const PaintedStretch rest = last - first >= kWideFrom
-                                    ? widePainter(first, last, border, paint)
-                                    : paintUntilWords(first, last, border, paint);
+    const PaintedStretch rest = widePainter(first + 8, last, border, paint);
     return {rest.end, rest.changed || word != paints};
   }
   return paintUntilWords(first, last, border, paint);

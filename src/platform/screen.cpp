@@ -185,14 +185,16 @@ void Screen::fill(int x, int y, int paint, int border) {
                      -1,
                      0};
   std::fill(&at(seed.xl, y), &at(seed.xr, y) + 1, p);
-  spreadFrom(seed, p, b);
-  while (!fillRuns_.empty()) {
+  FillRun run = seed;
+  for (;;) {
+    while (spreadFrom(run, p, b)) {
+    }
+    if (fillRuns_.empty()) break;
     // Field by field: the run was most likely stored a moment ago, field by
     // field, and one wide load of it would have to wait for all the stores.
     const FillRun& top = fillRuns_.back();
-    const FillRun run{top.y, top.xl, top.xr, top.fromXl, top.fromXr, top.fromDy};
+    run = {top.y, top.xl, top.xr, top.fromXl, top.fromXr, top.fromDy};
     fillRuns_.pop_back();
-    spreadFrom(run, p, b);
   }
 }
 
@@ -204,26 +206,37 @@ void Screen::startFillMarks() {
 }
 
 // The row away from the finding run is looked at in full; the finding run's
-// own row only beyond that run's ends.
-void Screen::spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border) {
+// own row only beyond that run's ends. The last run found in the row away,
+// the likeliest to lead on, is left in `run` to be spread from next rather
+// than pushed, and then this gives true.
+bool Screen::spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border) {
   if (run.fromDy == 0) {
-    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border);
-    pushRuns(run.y + 1, run.xl, run.xr, run, paint, border);
-    return;
+    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border, nullptr);
+    return pushRuns(run.y + 1, run.xl, run.xr, run, paint, border, &run);
   }
-  pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border);
-  pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border);
-  pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border);
+  if (run.xl < run.fromXl) {
+    pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border, nullptr);
+  }
+  if (run.xr > run.fromXr) {
+    pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border, nullptr);
+  }
+  return pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border, &run);
 }
 
 // Paints every run of `row` that reaches into columns xl..xr, found from
 // `from`, and pushes those that held another colour than the paint: a run
 // wholly of the paint colour is taken as painted already and is not spread
 // from. Painting such a run changes nothing, so runs are painted before they
-// are known to need it, in the pass that finds their ends.
-void Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                      std::uint8_t border) {
-  if (row < 0 || row >= height() || xl > xr) return;
+// are known to need it, in the pass that finds their ends. With `next`, the
+// last run to push is left there instead (it may be `from` itself), and the
+// result tells whether there was one.
+bool Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
+                      std::uint8_t border, FillRun* next) {
+  if (row < 0 || row >= height() || xl > xr) return false;
+  const int fromXl = from.xl;
+  const int fromXr = from.xr;
+  const int fromDy = from.y - row;
+  bool held = false;
   std::uint8_t* const line = &at(0, row);
   std::uint8_t* const end = line + width();
   std::uint8_t* const stop = line + xr + 1;
@@ -259,12 +272,24 @@ void Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t
       }
     }
     if (run.changed) {
-      fillRuns_.push_back({row, static_cast<int>(first - line),
-                           static_cast<int>(run.end - line) - 1, from.xl, from.xr, from.y - row});
+      const FillRun found{row,
+                          static_cast<int>(first - line),
+                          static_cast<int>(run.end - line) - 1,
+                          fromXl,
+                          fromXr,
+                          fromDy};
+      if (next == nullptr) {
+        fillRuns_.push_back(found);
+      } else {
+        if (held) fillRuns_.push_back(*next);
+        *next = found;
+        held = true;
+      }
     }
     if (run.end >= stop) break;
     s = line + (findOtherColour(run.end + 1, stop, border) - line);
   }
+  return held;
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {

@@ -157,9 +157,9 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  void spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border);
-  void pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                std::uint8_t border);
+  bool spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border);
+  bool pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint, std::uint8_t border,
+                FillRun* next);
   void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
