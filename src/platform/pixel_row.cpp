@@ -87,20 +87,27 @@ __attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, st
   auto* p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(first) + 32) &
                                             ~std::uintptr_t{31});
   std::uint8_t* end = last;
-  // A line at a step while no border is in sight: half the tests and
-  // branches of the 32-byte step.
-  while (last - p >= 64) {
+  // Two lines at a step while no border is in sight: a quarter of the
+  // tests and branches of the 32-byte step.
+  while (last - p >= 128) {
     auto* const block = reinterpret_cast<__m256i*>(p);
-    const __m256i v = _mm256_load_si256(block);
-    const __m256i w = _mm256_load_si256(block + 1);
-    const __m256i atBorder =
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, borders), _mm256_cmpeq_epi8(w, borders));
+    const __m256i v0 = _mm256_load_si256(block);
+    const __m256i v1 = _mm256_load_si256(block + 1);
+    const __m256i v2 = _mm256_load_si256(block + 2);
+    const __m256i v3 = _mm256_load_si256(block + 3);
+    const __m256i atBorder = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v0, borders), _mm256_cmpeq_epi8(v1, borders)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v2, borders), _mm256_cmpeq_epi8(v3, borders)));
     if (_mm256_testz_si256(atBorder, atBorder) == 0) break;
     changed = _mm256_or_si256(
-        changed, _mm256_or_si256(_mm256_xor_si256(v, paints), _mm256_xor_si256(w, paints)));
+        changed, _mm256_or_si256(
+                     _mm256_or_si256(_mm256_xor_si256(v0, paints), _mm256_xor_si256(v1, paints)),
+                     _mm256_or_si256(_mm256_xor_si256(v2, paints), _mm256_xor_si256(v3, paints))));
     _mm256_store_si256(block, paints);
     _mm256_store_si256(block + 1, paints);
-    p += 64;
+    _mm256_store_si256(block + 2, paints);
+    _mm256_store_si256(block + 3, paints);
+    p += 128;
   }
   for (;; p += 32) {
     if (last - p < 32) {

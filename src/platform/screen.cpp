@@ -240,7 +240,9 @@ bool Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t
   std::uint8_t* const line = &at(0, row);
   std::uint8_t* const end = line + width();
   std::uint8_t* const stop = line + xr + 1;
-  std::uint8_t* s = line + (findOtherColour(line + xl, stop, border) - line);
+  // Most often the row goes on where the finding run lies.
+  std::uint8_t* s =
+      line[xl] != border ? line + xl : line + (findOtherColour(line + xl, stop, border) - line);
   while (s != stop) {
     PaintedStretch run = paintUntilBorder(s, stop, border, paint);
     std::uint8_t* first = s;
