@@ -23,11 +23,13 @@ TEST(RowPainters, AgreeWithThePlainFormOnEveryShapeOfStretch) {
   constexpr std::uint8_t kBorder = 5;
   // kind 0: all paint; 1: all paint but one pixel; 2: mixed; 3: mixed, and
   // painted in the border colour.
-  // Stretches up to a few wide steps long, starting at every offset in a
-  // line, with the border at each place or nowhere, holding the paint only
-  // or mixed colours; the paint may be the border colour too.
-  for (int length = 0; length <= 140; ++length) {
-    for (int borderAt = -1; borderAt < length; borderAt += borderAt < 70 ? 1 : 7) {
+  // Stretches up to a few of the widest steps (128 pixels) long, starting at
+  // every offset in a line, with the border nowhere or at each place near
+  // either end (every 7th between), holding the paint only or mixed colours;
+  // the paint may be the border colour too.
+  for (int length = 0; length <= 300; ++length) {
+    for (int borderAt = -1; borderAt < length;
+         borderAt += borderAt < 70 || borderAt >= length - 40 ? 1 : 7) {
       for (int kind = 0; kind < 4; ++kind) {
         const int offset = (length * 7 + borderAt + kind) % 64;
         const std::uint8_t paint = kind == 3 ? kBorder : kPaint;

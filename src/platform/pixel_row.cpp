@@ -84,8 +84,8 @@ __attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, st
     return {first + std::countr_zero(at), _mm256_testz_si256(changed, changed) == 0};
   }
   __m256i changed = _mm256_xor_si256(head, paints);
-  auto* p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(first) + 32) &
-                                            ~std::uintptr_t{31});
+  // The first 32-byte boundary past `first`.
+  std::uint8_t* p = first + (32 - (reinterpret_cast<std::uintptr_t>(first) & 31));
   std::uint8_t* end = last;
   // Two lines at a step while no border is in sight: a quarter of the
   // tests and branches of the 32-byte step.
