@@ -34,6 +34,11 @@ constexpr std::size_t kFillRunsReserved = 4096;
 // costs about what marking would.
 constexpr std::ptrdiff_t kLongReach = 32;
 
+// Runs at least this wide are first tried against the row away being
+// bordered alike; narrower ones, as in an atom's disc, go straight to the
+// general search, where the test would cost more than it saves.
+constexpr int kOpenStretch = 64;
+
 }  // namespace
 
 ModeGeometry geometryOf(ScreenMode mode) {
@@ -220,7 +225,37 @@ bool Screen::spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border) {
   if (run.xr > run.fromXr) {
     pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border, nullptr);
   }
+  if (run.xr - run.xl >= kOpenStretch) return spreadAway(run, paint, border);
   return pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border, &run);
+}
+
+// The row away from a wide run. Most often, as over an open stretch of the
+// screen, it is bordered where this run is, so no run found there reaches
+// past its columns; the run that starts at its left end is then painted
+// here, with less to keep than the general search, which is left the rest
+// of the row.
+bool Screen::spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border) {
+  const int row = run.y - run.fromDy;
+  if (row < 0 || row >= height()) return false;
+  std::uint8_t* const line = &at(0, row);
+  if (line[run.xl] == border || (run.xl > 0 && line[run.xl - 1] != border) ||
+      (run.xr + 1 < width() && line[run.xr + 1] != border)) {
+    return pushRuns(row, run.xl, run.xr, run, paint, border, &run);
+  }
+  const FillRun from = run;
+  const PaintedStretch first = paintUntilBorder(line + from.xl, line + from.xr + 1, border, paint);
+  const FillRun found{row,     from.xl, static_cast<int>(first.end - line) - 1,
+                      from.xl, from.xr, from.y - row};
+  if (found.xr == from.xr) {
+    run = found;
+    return first.changed;
+  }
+  if (first.changed) fillRuns_.push_back(found);
+  if (pushRuns(row, found.xr + 2, from.xr, from, paint, border, &run)) return true;
+  if (!first.changed) return false;
+  run = found;
+  fillRuns_.pop_back();
+  return true;
 }
 
 // Paints every run of `row` that reaches into columns xl..xr, found from

@@ -158,6 +158,7 @@ class Screen {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
   bool spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border);
+  [[gnu::noinline]] bool spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border);
   bool pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint, std::uint8_t border,
                 FillRun* next);
   void startFillMarks();
