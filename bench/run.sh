@@ -79,6 +79,8 @@ awk '
     else if (keep && field == "cpu_time") cpu[key] = value
     else if (keep && field == "time_unit") unit[key] = value
     else if (keep && field == "items_per_second") items[key] = value
+    else if (keep && field == "vs_plain") vsPlain[key] = value
+    else if (keep && field == "vs_std_fill") vsStd[key] = value
     else if (keep && field == "frame") frame[key] = value
     else if (keep && field == "atom") atom[key] = value
     else if (keep && field == "disc") disc[key] = value
@@ -93,9 +95,9 @@ awk '
     label["maze4"] = "maze4 (gaps every 16)"; label["disc"] = "small disc (radius 8)"
     for (i = 1; i <= n; i++) {
       f = items["screen/BM_Fill/" ids[i]]; p = items["screen/BM_PlainFill/" ids[i]]
-      s = items["screen/BM_StdFill/" ids[i]]
+      s = items["screen/BM_StdFill/" ids[i]]; turns = "screen/BM_FillInTurns/" ids[i]
       printf "  %-25s %7.3f G  %8.3f G   %7.2f  %8.3f G  %9.3f\n", label[ids[i]], f / 1e9,
-        p / 1e9, f / p, s / 1e9, f / s
+        p / 1e9, vsPlain[turns], s / 1e9, vsStd[turns]
     }
     printf "\nWhole screen by row painter      pixels/s   vs std::fill\n"
     split("words sse2 avx2", forms, " ")

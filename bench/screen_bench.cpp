@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,56 @@ void BM_PlainFill(benchmark::State& state, FillCase (*make)()) {
   state.SetBytesProcessed(state.iterations() * c.painted);
 }
 
+// The fill, the plain fill and std::fill over as many bytes in turns of a
+// few calls each, within one benchmark: on a busy machine all three meet the
+// same conditions, so their ratios hold where figures timed seconds apart
+// drift by half.
+void BM_FillInTurns(benchmark::State& state, FillCase (*make)()) {
+  using Clock = std::chrono::steady_clock;
+  FillCase c = make();
+  std::vector<std::uint8_t> pixels(c.screen.pixels().begin(), c.screen.pixels().end());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.painted));
+  // Turns of at least 16 calls and about a million pixels: long enough for
+  // the picture to be back in the cache after the other two turns, and for
+  // reading the clock to cost little, short enough to share the machine's
+  // moods.
+  const std::int64_t turn = std::max<std::int64_t>(16, 1000000 / c.painted);
+  Clock::duration fillTime{};
+  Clock::duration plainTime{};
+  Clock::duration stdTime{};
+  int paint = 1;
+  std::uint8_t plainPaint = 1;
+  std::uint8_t bytePaint = 1;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (std::int64_t i = 0; i < turn; ++i) {
+      c.screen.fill(c.x, c.y, paint, kBorder);
+      paint = 3 - paint;
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point filled = Clock::now();
+    for (std::int64_t i = 0; i < turn; ++i) {
+      plainFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, plainPaint, kBorder);
+      plainPaint = static_cast<std::uint8_t>(3 - plainPaint);
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point plainFilled = Clock::now();
+    for (std::int64_t i = 0; i < turn; ++i) {
+      std::fill(bytes.begin(), bytes.end(), bytePaint);
+      bytePaint = static_cast<std::uint8_t>(3 - bytePaint);
+      benchmark::DoNotOptimize(bytes.data());
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point end = Clock::now();
+    fillTime += filled - start;
+    plainTime += plainFilled - filled;
+    stdTime += end - plainFilled;
+  }
+  const auto fill = static_cast<double>(fillTime.count());
+  state.counters["vs_plain"] = static_cast<double>(plainTime.count()) / fill;
+  state.counters["vs_std_fill"] = static_cast<double>(stdTime.count()) / fill;
+}
+
 // The whole screen with each row painter this processor has, the one the
 // fill takes by itself last.
 void BM_FillWith(benchmark::State& state, pixel_row_detail::WidePainter painter) {
@@ -157,15 +208,19 @@ void BM_StdFill(benchmark::State& state, FillCase (*make)()) {
 BENCHMARK_CAPTURE(BM_Fill, whole, &wholeScreen);
 BENCHMARK_CAPTURE(BM_PlainFill, whole, &wholeScreen);
 BENCHMARK_CAPTURE(BM_StdFill, whole, &wholeScreen);
+BENCHMARK_CAPTURE(BM_FillInTurns, whole, &wholeScreen);
 BENCHMARK_CAPTURE(BM_Fill, maze, &maze);
 BENCHMARK_CAPTURE(BM_PlainFill, maze, &maze);
 BENCHMARK_CAPTURE(BM_StdFill, maze, &maze);
+BENCHMARK_CAPTURE(BM_FillInTurns, maze, &maze);
 BENCHMARK_CAPTURE(BM_Fill, maze4, &maze4);
 BENCHMARK_CAPTURE(BM_PlainFill, maze4, &maze4);
 BENCHMARK_CAPTURE(BM_StdFill, maze4, &maze4);
+BENCHMARK_CAPTURE(BM_FillInTurns, maze4, &maze4);
 BENCHMARK_CAPTURE(BM_Fill, disc, &smallDisc);
 BENCHMARK_CAPTURE(BM_PlainFill, disc, &smallDisc);
 BENCHMARK_CAPTURE(BM_StdFill, disc, &smallDisc);
+BENCHMARK_CAPTURE(BM_FillInTurns, disc, &smallDisc);
 
 [[maybe_unused]] const bool kFormsRegistered = [] {
   for (const pixel_row_detail::NamedPainter& form : pixel_row_detail::wideForms()) {
