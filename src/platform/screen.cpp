@@ -152,14 +152,15 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // while it works (paint in the border colour turns whole runs into border),
 // so a run's extent is settled when it is found. A run is painted in the
 // same pass that finds its end and tells whether it held any colour other
-// than the paint; only then is it pushed, to be spread from later. Which
-// pixels end up painted does not depend on that order: a run is painted
-// when a chain of runs not wholly of the paint colour leads to it from the
-// seed's.
+// than the paint; only then is it pushed, to be spread from later, or, the
+// last one found in the row away, spread from at once. Which pixels end up
+// painted does not depend on that order: a run is painted when a chain of
+// runs not wholly of the paint colour leads to it from the seed's.
 //
 // Every pixel is looked at a bounded number of times, whatever the picture:
-// - a run is pushed only while it held another colour than the paint, and
-//   it is painted then, so it is spread from at most once;
+// - a run is pushed (or gone on with) only while it held another colour
+//   than the paint, and it is painted then, so it is spread from at most
+//   once;
 // - spreading from a run looks at the rows above and below only within its
 //   own columns (the finding run's columns left out), so a pixel is looked
 //   at there at most once for the run above it and once for the one below;
