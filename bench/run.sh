@@ -106,6 +106,8 @@ awk '
     else if (keep && field == "cpu_time") cpu[key] = value
     else if (keep && field == "time_unit") unit[key] = value
     else if (keep && field == "items_per_second") items[key] = value
+    else if (keep && field == "vs_plain") vsPlain[key] = value
+    else if (keep && field == "vs_std_fill") vsStd[key] = value
     else if (keep && field == "frame") frame[key] = value
     else if (keep && field == "atom") atom[key] = value
     else if (keep && field == "disc") disc[key] = value
@@ -114,13 +116,22 @@ awk '
   FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
   function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
   END {
-    printf "Flood fill, 640x350 screen     pixels/s   std::fill, same bytes   ratio\n"
-    n = split("whole maze disc", ids, " ")
+    printf "Flood fill, 640x350 screen   pixels/s   plain fill   vs plain   std::fill   vs std::fill\n"
+    n = split("whole maze maze4 disc", ids, " ")
     label["whole"] = "whole screen"; label["maze"] = "maze of border lines"
-    label["disc"] = "small disc (radius 8)"
+    label["maze4"] = "maze4 (gaps every 16)"; label["disc"] = "small disc (radius 8)"
     for (i = 1; i <= n; i++) {
-      f = items["screen/BM_Fill/" ids[i]]; s = items["screen/BM_StdFill/" ids[i]]
-      printf "  %-27s %7.3f G   %12.3f G         %5.3f\n", label[ids[i]], f / 1e9, s / 1e9, f / s
+      f = items["screen/BM_Fill/" ids[i]]; p = items["screen/BM_PlainFill/" ids[i]]
+      s = items["screen/BM_StdFill/" ids[i]]; turns = "screen/BM_FillInTurns/" ids[i]
+      printf "  %-25s %7.3f G  %8.3f G   %7.2f  %8.3f G  %9.3f\n", label[ids[i]], f / 1e9,
+        p / 1e9, vsPlain[turns], s / 1e9, vsStd[turns]
+    }
+    printf "\nWhole screen by row painter      pixels/s   vs std::fill\n"
+    split("words sse2 avx2", forms, " ")
+    for (i = 1; i <= 3; i++) {
+      k = "screen/BM_FillWith/whole/" forms[i]
+      if (k in items) printf "  %-30s %7.3f G  %9.3f\n", forms[i], items[k] / 1e9,
+        items[k] / items["screen/BM_StdFill/whole"]
     }
     printf "\nEllipse outline (us)            r 1      r 8     r 40\n"
     printf "  sphera4 (aspect 0.9)     %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/4"),
