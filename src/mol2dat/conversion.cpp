@@ -89,7 +89,10 @@ struct Converted {
 };
 
 // The checks and choices that every molecule goes through, however read.
-Converted convertStructure(Structure structure, const std::string& name, const Options& options) {
+// `name` is the molecule in messages about it as a whole; atoms that know
+// their line are named by `file` and line instead.
+Converted convertStructure(Structure structure, const std::string& name, const std::string& file,
+                           const Options& options) {
   if (structure.dimensions < 3) {
     const std::string what =
         structure.dimensions == 2 ? "has only 2D coordinates (a drawing)" : "has no coordinates";
@@ -101,7 +104,8 @@ Converted convertStructure(Structure structure, const std::string& name, const O
   const std::size_t atomCount = structure.atoms.size();
   if (atomCount == 0) fail(name, "no atoms");
   Converted converted;
-  converted.records = toRecords(structure.atoms, name, libraryElement);
+  converted.records =
+      toRecords(structure.atoms, structure.atoms.front().line > 0 ? file : name, libraryElement);
 
   std::string what = "atoms";
   if (options.residues) {
@@ -209,7 +213,7 @@ int convertAll(const Options& options, const Reading& reading, std::ostream& out
       const std::string name = options.input + ": molecule " + std::to_string(number);
       try {
         const std::string title = structure.title;
-        Converted converted = convertStructure(std::move(structure), name, options);
+        Converted converted = convertStructure(std::move(structure), name, options.input, options);
         const std::string output = moleculeFileName(title, inputBase, number, used);
         writeDat(output, converted, ", molecule " + std::to_string(number), out, err);
         ++written;
@@ -292,7 +296,7 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
               : (dosBase(structure.title).empty() ? "" : dosBase(structure.title) + ".DAT");
       if (output.empty())
         fail(label, "give the file's name with -o, or a name after the string ('CCO ethanol')");
-      writeDat(output, convertStructure(std::move(structure), label, options), "", out, err);
+      writeDat(output, convertStructure(std::move(structure), label, label, options), "", out, err);
       return 0;
     }
 
@@ -320,8 +324,8 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
       fail(options.input, "holds " + std::to_string(count) +
                               (count == 1 ? " molecule" : " molecules") +
                               ", so there is no number " + std::to_string(wanted));
-    const Converted converted =
-        convertStructure(std::move(*chosen), moleculeName(options.input, wanted, count), options);
+    const Converted converted = convertStructure(
+        std::move(*chosen), moleculeName(options.input, wanted, count), options.input, options);
     const std::string of = unread.empty() ? " of " : " of at least ";
     writeDat(output, converted,
              count > 1 || !unread.empty()

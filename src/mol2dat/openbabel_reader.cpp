@@ -199,6 +199,7 @@ void readWithLibrary(const std::string& path, const std::string& code,
   int number = 0;
   for (;;) {
     ob::OBMol mol;
+    const std::streampos before = in.tellg();
     bool read = false;
     std::string problem;
     {
@@ -217,8 +218,14 @@ void readWithLibrary(const std::string& path, const std::string& code,
       if (!problem.empty()) fail(label, problem);
       return;
     }
-    // Blank records after the first are nothing the user wrote.
-    if (mol.NumAtoms() == 0 && number > 0) continue;
+    // Blank records after the first are nothing the user wrote. A reader
+    // that succeeds without moving on would go on for ever.
+    const std::streampos at = in.tellg();
+    const bool stuck = at == before;
+    if (mol.NumAtoms() == 0 && number > 0) {
+      if (stuck || !in.good()) return;
+      continue;
+    }
     ++number;
     {
       LibraryQuiet quiet;
@@ -227,7 +234,7 @@ void readWithLibrary(const std::string& path, const std::string& code,
         buildCoordinates(mol, options.addHydrogens, label);
     }
     sink(toStructure(mol, number == 1 ? path : label), number);
-    if (!in.good()) return;
+    if (stuck || !in.good()) return;
   }
 }
 
