@@ -13,6 +13,7 @@
 #include <openbabel/mol.h>
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
+#include <openbabel/obfunctions.h>
 #include <openbabel/obiter.h>
 #include <openbabel/plugin.h>
 #include <openbabel/residue.h>
@@ -99,6 +100,28 @@ void makeBuildsRepeatable() {
   std::srand(1);
 }
 
+// Some of the library's readers throw on input they cannot make sense of
+// (the InChI reader builds a string from a null message); that is a bad
+// input, not a crash.
+template <typename Action>
+auto guarded(const std::string& label, Action action) {
+  try {
+    return action();
+  } catch (const ConversionError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fail(label, std::string("Open Babel cannot read it (") + e.what() + ")");
+  }
+}
+
+// Formats of bare coordinates (XYZ, PDB) count every atom as complete, so
+// the library's own count of missing hydrogens is redone from the bonds
+// before they are added.
+void completeHydrogens(ob::OBMol& mol) {
+  FOR_ATOMS_OF_MOL(a, mol) ob::OBAtomAssignTypicalImplicitHydrogens(&*a);
+  mol.AddHydrogens();
+}
+
 void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& label) {
   makeBuildsRepeatable();
   mol.AddHydrogens();
@@ -126,7 +149,8 @@ void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& lab
 
 Structure toStructure(ob::OBMol& mol, const std::string& label) {
   Structure structure;
-  structure.title = std::string(trimmed(mol.GetTitle()));
+  const char* title = mol.GetTitle();
+  structure.title = std::string(trimmed(title ? title : ""));
   structure.dimensions = mol.GetDimension();
   const bool residues = mol.NumResidues() > 0;
   int index = 0;
@@ -204,7 +228,7 @@ void readWithLibrary(const std::string& path, const std::string& code,
     std::string problem;
     {
       LibraryQuiet quiet;
-      read = conversion.Read(&mol);
+      read = guarded(path, [&] { return conversion.Read(&mol); });
       // A reader that gives up on the first molecule may only warn; later
       // ones are taken as failed only when the library says it erred.
       problem = LibraryQuiet::problem(number == 0 ? ob::obWarning : ob::obError);
@@ -229,7 +253,7 @@ void readWithLibrary(const std::string& path, const std::string& code,
     ++number;
     {
       LibraryQuiet quiet;
-      if (options.addHydrogens) mol.AddHydrogens();
+      if (options.addHydrogens) completeHydrogens(mol);
       if (options.build3d && mol.GetDimension() != 3)
         buildCoordinates(mol, options.addHydrogens, label);
     }
@@ -244,10 +268,12 @@ Structure fromLineNotation(std::string_view text, const std::string& code,
   if (!conversion.SetInFormat(code.c_str())) fail(label, "Open Babel does not read " + code);
   ob::OBMol mol;
   LibraryQuiet quiet;
-  const bool read = conversion.ReadString(&mol, std::string(text));
+  const bool read = guarded(label, [&] { return conversion.ReadString(&mol, std::string(text)); });
   if (!read || mol.NumAtoms() == 0) {
     const std::string why = LibraryQuiet::problem(ob::obWarning);
-    fail(label, why.empty() ? "Open Babel finds no molecule in it" : why);
+    fail(label, !why.empty()    ? why
+                : code == "smi" ? "not a valid SMILES string"
+                                : "not a valid " + code + " string");
   }
   buildCoordinates(mol, true, label);
   return toStructure(mol, label);
