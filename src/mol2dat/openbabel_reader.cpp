@@ -167,7 +167,13 @@ Structure toStructure(ob::OBMol& mol, const std::string& label) {
     structure.atoms.push_back(std::move(atom));
     if (!residues) continue;
     AtomResidue residue;
-    if (ob::OBResidue* r = a->GetResidue()) {
+    ob::OBResidue* r = a->GetResidue();
+    // Hydrogens the library added belong to the residue of their atom.
+    FOR_NBORS_OF_ATOM(n, &*a) {
+      if (r) break;
+      r = n->GetResidue();
+    }
+    if (r) {
       residue.name = std::string(trimmed(r->GetName()));
       const char chain = r->GetChain();
       if (chain != ' ' && chain != '\0') residue.chain = std::string(1, chain);
