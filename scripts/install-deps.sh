@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
   libsdl2-dev                # the window backend
+  libopenbabel-dev           # mol2dat: every other format, SMILES, 3D coordinates
 )
 if [[ "${1:-}" != --run ]]; then
   packages+=(
