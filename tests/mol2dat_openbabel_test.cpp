@@ -136,6 +136,11 @@ TEST(Mol2datLibrary, FormatsOfEachFamily) {
        "9 1.1560 0.0000 0.0000 1.55\r\n",
        {}},
       {"three.sdf", {"--reader", "openbabel", "--index", "3"}, "", {{12, 1}, {8, 2}}},
+      // Residues and chains from the library, the water left out.
+      {"peptide.mmcif",
+       {"--residues=chain"},
+       "9 1.0000 0.0000 0.0000 2.70\r\n12 10.0000 1.0000 0.0000 2.70\r\n",
+       {}},
       {"acetic-2d.mol", {"--build-3d"}, "", {{7, 2}, {12, 2}}},
       {"acetic-2d.mol", {"--build-3d", "--add-hydrogens"}, "", {{7, 2}, {12, 2}, {8, 4}}},
   };
