@@ -65,20 +65,28 @@ TEST(Mol2datSmiles, HydrogensAndThreeDimensionsThatRepeatExactly) {
     EXPECT_EQ(first.err, "");
     const std::string dat = folder.read("ONE.DAT");
     EXPECT_EQ(typeCounts(dat), c.types);
-    // Really three-dimensional: the atoms do not all lie in one plane
-    // through the origin's axes, and bonded neighbours are apart.
+    // Centred and turned as the samples are: the longest extent vertical
+    // (z), the thinnest in depth (y). Ethanol's hydrogens stand out of the
+    // plane of its heavy atoms, so it is really three-dimensional.
     std::istringstream lines(dat);
-    double minZ = 1e9, maxZ = -1e9, minX = 1e9, maxX = -1e9;
-    for (std::string line; std::getline(lines, line);) {
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9}, sum[3] = {0, 0, 0};
+    int atoms = 0;
+    for (std::string line; std::getline(lines, line); ++atoms) {
       int type;
-      double x, y, z, r;
-      std::istringstream(line) >> type >> x >> y >> z >> r;
-      minX = std::min(minX, x), maxX = std::max(maxX, x);
-      minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+      double p[3], radius;
+      std::istringstream(line) >> type >> p[0] >> p[1] >> p[2] >> radius;
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], p[k]);
+        high[k] = std::max(high[k], p[k]);
+        sum[k] += p[k];
+      }
     }
-    EXPECT_GT(maxX - minX, 1.0);
+    for (double total : sum) EXPECT_NEAR(total / atoms, 0, 1e-3);
+    EXPECT_GE(high[2] - low[2], high[0] - low[0]);
+    EXPECT_GE(high[0] - low[0], high[1] - low[1]);
+    EXPECT_GT(high[0] - low[0], 2.0);
     if (std::string(c.smiles) == "CCO") {
-      EXPECT_GT(maxZ - minZ, 0.5);
+      EXPECT_GT(high[1] - low[1], 0.5);
     }
     // A second run gives the same bytes.
     ASSERT_EQ(run({"--smiles", c.smiles, "-o", "TWO.DAT"}).status, 0);

@@ -179,6 +179,8 @@ Options parseOptions(const std::vector<std::string>& args) {
   const bool notation = options.smiles || options.inchi;
   if (options.smiles && options.inchi)
     throw UsageError("--smiles and --inchi are one molecule each");
+  if (notation && (options.all || options.index))
+    throw UsageError("--smiles and --inchi give one molecule; --all and --index are for files");
   if (notation && !options.input.empty())
     throw UsageError("an input file and a molecule given by --smiles or --inchi are two inputs");
   if (!notation && options.input.empty()) throw UsageError("no input file");

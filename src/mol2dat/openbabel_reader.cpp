@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +123,77 @@ void completeHydrogens(ob::OBMol& mol) {
   mol.AddHydrogens();
 }
 
+// Built coordinates have no frame of their own. As for the samples, the
+// molecule is centred and turned so that its longest extent is vertical and
+// its thinnest lies in depth, which the viewer's turn about the vertical
+// shows best. The turn is a proper rotation, so the hand of every
+// stereocentre stays as built.
+void orient(ob::OBMol& mol) {
+  const int n = static_cast<int>(mol.NumAtoms());
+  if (n < 2) return;
+  double centre[3] = {0, 0, 0};
+  FOR_ATOMS_OF_MOL(a, mol) {
+    centre[0] += a->GetX() / n;
+    centre[1] += a->GetY() / n;
+    centre[2] += a->GetZ() / n;
+  }
+  double m[3][3] = {};
+  FOR_ATOMS_OF_MOL(a, mol) {
+    const double d[3] = {a->GetX() - centre[0], a->GetY() - centre[1], a->GetZ() - centre[2]};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[i][j] += d[i] * d[j];
+  }
+  // Cyclic Jacobi: the columns of v become the axes of the spread.
+  double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+    if (off < 1e-30) break;
+    for (int p = 0; p < 2; ++p) {
+      for (int q = p + 1; q < 3; ++q) {
+        if (m[p][q] == 0) continue;
+        const double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
+        const double t =
+            (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const double c = 1 / std::sqrt(t * t + 1), sn = t * c;
+        for (int k = 0; k < 3; ++k) {  // m = m * J
+          const double kp = m[k][p], kq = m[k][q];
+          m[k][p] = c * kp - sn * kq;
+          m[k][q] = sn * kp + c * kq;
+        }
+        for (int k = 0; k < 3; ++k) {  // m = J^T * m
+          const double pk = m[p][k], qk = m[q][k];
+          m[p][k] = c * pk - sn * qk;
+          m[q][k] = sn * pk + c * qk;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double kp = v[k][p], kq = v[k][q];
+          v[k][p] = c * kp - sn * kq;
+          v[k][q] = sn * kp + c * kq;
+        }
+      }
+    }
+  }
+  int order[3] = {0, 1, 2};  // largest spread first
+  std::sort(order, order + 3, [&](int a, int b) { return m[a][a] > m[b][b]; });
+  // The viewer looks along y with z up: rows are the new x (middle spread),
+  // y (smallest) and z (largest).
+  double axis[3][3];
+  const int pick[3] = {order[1], order[2], order[0]};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) axis[r][k] = v[k][pick[r]];
+  const double det = axis[0][0] * (axis[1][1] * axis[2][2] - axis[1][2] * axis[2][1]) -
+                     axis[0][1] * (axis[1][0] * axis[2][2] - axis[1][2] * axis[2][0]) +
+                     axis[0][2] * (axis[1][0] * axis[2][1] - axis[1][1] * axis[2][0]);
+  if (det < 0)
+    for (double& x : axis[2]) x = -x;
+  FOR_ATOMS_OF_MOL(a, mol) {
+    const double d[3] = {a->GetX() - centre[0], a->GetY() - centre[1], a->GetZ() - centre[2]};
+    double out[3];
+    for (int r = 0; r < 3; ++r) out[r] = axis[r][0] * d[0] + axis[r][1] * d[1] + axis[r][2] * d[2];
+    a->SetVector(out[0], out[1], out[2]);
+  }
+}
+
 void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& label) {
   makeBuildsRepeatable();
   mol.AddHydrogens();
@@ -145,6 +217,7 @@ void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& lab
     field->GetCoordinates(mol);
   }
   if (!keepHydrogens) mol.DeleteHydrogens();
+  orient(mol);
 }
 
 Structure toStructure(ob::OBMol& mol, const std::string& label) {
