@@ -17,10 +17,10 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 echo "Building in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
-  >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 >/dev/null
+  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap sphera-snap16 \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -68,6 +68,32 @@ process sphera4 menu "" menu4
 process sphera16 menu "" menu16
 process sphera4 sheet '1\n30\n' sheet4
 process sphera16 sheet '1\n30\n' sheet16
+
+# sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
+# points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
+# command to the last file written.
+mkdir "$work/snap"
+awk 'BEGIN {
+  for (i = 0; i < 200; i++) {
+    z = 1 - 2 * (i + 0.5) / 200; ring = sqrt(1 - z * z); shell = 4 + 2 * (i % 3)
+    a = 2.399963229728653 * i
+    printf "%d %.3f %.3f %.3f %.2f\r\n", 1 + i % 12, shell * ring * cos(a),
+      shell * ring * sin(a), shell * z, 1 + 0.25 * (i % 4)
+  } }' >"$work/snap/BALL.DAT"
+snap_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
+(cd "$work/snap" && /usr/bin/time -v "$build/sphera-snap" "${snap_args[@]}" >/dev/null \
+  2>"$work/snap16.time")
+begin=$(date +%s%N)
+for ((i = 0; i < starts; i++)); do
+  (cd "$work/snap" && "$build/sphera-snap" "${snap_args[@]}" >/dev/null 2>&1)
+done
+end=$(date +%s%N)
+awk -v ns=$((end - begin)) -v n=$starts '
+  /Maximum resident set size/ { rss = $NF }
+  /User time/ { user = $NF }
+  /System time/ { sys = $NF }
+  END { printf "snap16 %.2f %.0f %.3f\n", ns / n / 1e6, rss, user + sys }' \
+  "$work/snap16.time" >>"$work/process.txt"
 
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
@@ -123,10 +149,11 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
-    split("menu4 menu16 sheet4 sheet16", runs, " ")
+    split("menu4 menu16 sheet4 sheet16 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
-    for (i = 1; i <= 4; i++) {
+    what["snap16"] = "sphera-snap, 200-atom ball"
+    for (i = 1; i <= 5; i++) {
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }

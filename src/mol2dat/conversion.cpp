@@ -14,8 +14,10 @@
 
 #include "mol2dat/dat_file.h"
 #include "mol2dat/openbabel_reader.h"
+#include "mol2dat/orient.h"
 #include "mol2dat/records.h"
 #include "mol2dat/residues.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
@@ -34,9 +36,9 @@ bool isViewerName(const std::string& fileName) {
 
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, std::string("cannot open: ") + std::strerror(errno));
+  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) fail(path, "cannot read");
+  if (in.bad()) reject(path, "cannot read");
   return text;
 }
 
@@ -67,7 +69,7 @@ std::vector<std::string> chainsOf(const Structure& structure) {
 
 void keepChains(Structure& structure, const std::vector<std::string>& wanted,
                 const std::string& name) {
-  if (structure.residues.empty()) fail(name, "names no chains to choose from");
+  if (structure.residues.empty()) reject(name, "names no chains to choose from");
   Structure kept;
   kept.title = structure.title;
   kept.dimensions = structure.dimensions;
@@ -78,91 +80,97 @@ void keepChains(Structure& structure, const std::vector<std::string>& wanted,
     kept.residues.push_back(std::move(structure.residues[i]));
   }
   if (kept.atoms.empty())
-    fail(name,
-         "no chain " + joined(wanted) + " here; its chains are " + joined(chainsOf(structure)));
+    reject(name,
+           "no chain " + joined(wanted) + " here; its chains are " + joined(chainsOf(structure)));
   structure = std::move(kept);
 }
-
-struct Converted {
-  std::vector<DatRecord> records;
-  std::string counts;  // "12 atoms", "first 200 of 201 atoms", "198 residues from 1568 atoms"
-};
 
 // The checks and choices that every molecule goes through, however read.
 // `name` is the molecule in messages about it as a whole; atoms that know
 // their line are named by `file` and line instead.
-Converted convertStructure(Structure structure, const std::string& name, const std::string& file,
-                           const Options& options) {
+Conversion convertStructure(Structure structure, const std::string& name, const std::string& file,
+                            const Options& options) {
   if (structure.dimensions < 3) {
     const std::string what =
         structure.dimensions == 2 ? "has only 2D coordinates (a drawing)" : "has no coordinates";
-    fail(name, what + (libraryAvailable() ? "; --build-3d builds 3D ones"
-                                          : "; this mol2dat, built without Open Babel, cannot "
-                                            "build 3D ones"));
+    reject(name, what + (libraryAvailable() ? "; --build-3d builds 3D ones"
+                                            : "; this mol2dat, built without Open Babel, cannot "
+                                              "build 3D ones"));
   }
   if (!options.chains.empty()) keepChains(structure, options.chains, name);
-  const std::size_t atomCount = structure.atoms.size();
-  if (atomCount == 0) fail(name, "no atoms");
-  Converted converted;
-  converted.records =
-      toRecords(structure.atoms, structure.atoms.front().line > 0 ? file : name, libraryElement);
+  std::vector<SourceAtom>& atoms = structure.atoms;
+  const std::size_t atomCount = atoms.size();
+  if (atomCount == 0) reject(name, "no atoms");
+  const std::string& where = atoms.front().line > 0 ? file : name;
+  Conversion conversion;
+  conversion.title = structure.title;
 
-  std::string what = "atoms";
-  if (options.residues) {
-    if (structure.residues.empty())
-      fail(name, "names no residues; --residues needs a protein or nucleic acid file (PDB, mmCIF)");
-    ResidueDiscs discs = residueDiscs(converted.records, structure.residues,
-                                      {*options.residues, options.waters, options.ligands});
-    if (discs.records.empty()) fail(name, "nothing but water; --waters keeps it");
-    if (!options.first && discs.records.size() > static_cast<std::size_t>(kMaxAtoms)) {
-      std::string counts = std::to_string(discs.residues) + " residues";
-      if (discs.ligandAtoms > 0)
-        counts += " and " + std::to_string(discs.ligandAtoms) + " ligand atoms";
-      const std::vector<std::string> chains = chainsOf(structure);
-      fail(name,
+  if (!options.residues) {
+    // Only the atoms kept are looked up and turned: what lies past --first
+    // is not drawn, so it neither fails the run nor tilts the axes.
+    if (options.first) {
+      if (atomCount > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
+    } else if (atomCount > static_cast<std::size_t>(kMaxAtoms)) {
+      reject(name,
+             std::to_string(atomCount) + " atoms, but the viewer holds at most " +
+                 std::to_string(kMaxAtoms) + "; use --first N to keep the first N" +
+                 (structure.residues.empty() ? "" : ", or --residues for one disc per residue"));
+    }
+    if (options.orient) orientToPrincipalAxes(atoms);
+    conversion.datBytes = formatDat(toRecords(atoms, where, libraryElement));
+    conversion.counts = atoms.size() < atomCount ? "first " + std::to_string(atoms.size()) +
+                                                       " of " + std::to_string(atomCount) + " atoms"
+                                                 : std::to_string(atomCount) + " atoms";
+    return conversion;
+  }
+
+  if (structure.residues.empty())
+    reject(name, "names no residues; --residues needs a protein or nucleic acid file (PDB, mmCIF)");
+  // The molecule is turned as a whole and its discs follow its atoms.
+  if (options.orient) orientToPrincipalAxes(atoms);
+  ResidueDiscs discs = residueDiscs(toRecords(atoms, where, libraryElement), structure.residues,
+                                    {*options.residues, options.waters, options.ligands});
+  if (discs.records.empty()) reject(name, "nothing but water; --waters keeps it");
+  const std::size_t total = discs.records.size();
+  if (!options.first && total > static_cast<std::size_t>(kMaxAtoms)) {
+    std::string counts = std::to_string(discs.residues) + " residues";
+    if (discs.ligandAtoms > 0)
+      counts += " and " + std::to_string(discs.ligandAtoms) + " ligand atoms";
+    const std::vector<std::string> chains = chainsOf(structure);
+    reject(name,
            counts + ", but the viewer holds at most " + std::to_string(kMaxAtoms) +
                (chains.size() > 1 ? "; use --chain X to keep one chain (" + joined(chains) + ")"
                                   : "") +
                (discs.ligandAtoms > 0 ? "; without --ligands each ligand is one disc" : "") +
                "; or --first N for the first N");
-    }
-    converted.records = std::move(discs.records);
-    what = std::to_string(discs.residues) + " residues";
-    if (discs.ligandAtoms > 0)
-      what += " and " + std::to_string(discs.ligandAtoms) + " ligand atoms";
-    what += " from " + std::to_string(atomCount) + " atoms";
-    if (discs.waters > 0) what += ", " + std::to_string(discs.waters) + " waters left out";
   }
-
-  const std::size_t total = converted.records.size();
-  if (options.first) {
-    if (total > static_cast<std::size_t>(*options.first)) converted.records.resize(*options.first);
-  } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
-    fail(name, std::to_string(total) + " atoms, but the viewer holds at most " +
-                   std::to_string(kMaxAtoms) + "; use --first N to keep the first N" +
-                   (structure.residues.empty() ? "" : ", or --residues for one disc per residue"));
-  }
-  if (options.residues) {
-    converted.counts =
-        converted.records.size() < total
-            ? "first " + std::to_string(converted.records.size()) + " discs of " + what
-            : what;
-  } else {
-    converted.counts = converted.records.size() < total
-                           ? "first " + std::to_string(converted.records.size()) + " of " +
-                                 std::to_string(total) + " atoms"
-                           : std::to_string(total) + " atoms";
-  }
-  return converted;
+  std::string what = std::to_string(discs.residues) + " residues";
+  if (discs.ligandAtoms > 0) what += " and " + std::to_string(discs.ligandAtoms) + " ligand atoms";
+  what += " from " + std::to_string(atomCount) + " atoms";
+  if (discs.waters > 0) what += ", " + std::to_string(discs.waters) + " waters left out";
+  std::vector<DatRecord>& records = discs.records;
+  if (options.first && total > static_cast<std::size_t>(*options.first))
+    records.resize(*options.first);
+  conversion.datBytes = formatDat(records);
+  conversion.counts = records.size() < total
+                          ? "first " + std::to_string(records.size()) + " discs of " + what
+                          : what;
+  return conversion;
 }
 
-void writeDat(const std::string& output, const Converted& converted, const std::string& suffix,
-              std::ostream& out, std::ostream& err) {
-  writeFileAtomically(output, formatDat(converted.records));
+// Replacing the input would lose the only copy of what was converted.
+bool isTheInput(const std::string& input, const std::string& output) {
+  std::error_code unknown;
+  return !input.empty() && std::filesystem::equivalent(input, output, unknown);
+}
+
+void writeConversion(const std::string& output, const Conversion& conversion,
+                     const std::string& suffix, std::ostream& out, std::ostream& err) {
+  writeDatFile(output, conversion.datBytes);
   if (!isViewerName(std::filesystem::path(output).filename().string()))
     err << "mol2dat: warning: " << output
         << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
-  out << "mol2dat: wrote " << output << " (" << converted.counts << suffix << ")\n";
+  out << "mol2dat: wrote " << output << " (" << conversion.counts << suffix << ")\n";
 }
 
 // How the input is read: by which reader, as which format.
@@ -177,17 +185,17 @@ Reading chooseReader(const Options& options) {
   const bool library = options.reader == ReaderChoice::Library || options.libraryFormat ||
                        options.addHydrogens || options.build3d;
   if (options.reader == ReaderChoice::Builtin && (!builtin || library))
-    fail(options.input, options.libraryFormat || !builtin
-                            ? "the built-in readers read only xyz, pdb and mol files"
-                            : "--add-hydrogens and --build-3d need --reader openbabel");
+    reject(options.input, options.libraryFormat || !builtin
+                              ? "the built-in readers read only xyz, pdb and mol files"
+                              : "--add-hydrogens and --build-3d need --reader openbabel");
   if (builtin && !library) return {builtin, {}};
   std::optional<std::string> code = options.libraryFormat;
   if (!code && builtin) code = libraryCode(*builtin);
   if (!code) code = libraryFormatOfFile(options.input);
   if (!code)
-    fail(options.input, libraryAvailable()
-                            ? "unknown file type; use --format with a code from --list-formats"
-                            : "unknown file type; use --format xyz, pdb or mol");
+    reject(options.input, libraryAvailable()
+                              ? "unknown file type; use --format with a code from --list-formats"
+                              : "unknown file type; use --format xyz, pdb or mol");
   return {std::nullopt, *code};
 }
 
@@ -202,6 +210,46 @@ std::string moleculeName(const std::string& input, int number, int count) {
   return count > 1 ? input + ": molecule " + std::to_string(number) : input;
 }
 
+// A molecule given by a line notation, as messages name it.
+std::string notationLabel(const Options& options) {
+  return options.smiles ? "SMILES '" + *options.smiles + "'" : "InChI '" + *options.inchi + "'";
+}
+
+// The molecule a line notation gives; its name, if any, is its title.
+Conversion convertNotation(const Options& options) {
+  const std::string label = notationLabel(options);
+  Structure structure = fromLineNotation(options.smiles ? *options.smiles : *options.inchi,
+                                         options.smiles ? "smi" : "inchi", label);
+  return convertStructure(std::move(structure), label, label, options);
+}
+
+Conversion convertFromFile(const Options& options, const Reading& reading) {
+  const int wanted = options.index.value_or(1);
+  std::optional<Structure> chosen;
+  int count = 0;
+  std::string unread;
+  try {
+    readInput(options, reading, [&](Structure&& structure, int number) {
+      count = number;
+      if (number == wanted) chosen = std::move(structure);
+    });
+  } catch (const ConversionError& e) {
+    // A broken record after the one wanted only stops the counting.
+    if (!chosen) throw;
+    unread = e.what();
+  }
+  if (!chosen)
+    reject(options.input, "holds " + std::to_string(count) +
+                              (count == 1 ? " molecule" : " molecules") +
+                              ", so there is no number " + std::to_string(wanted));
+  Conversion conversion = convertStructure(
+      std::move(*chosen), moleculeName(options.input, wanted, count), options.input, options);
+  conversion.number = wanted;
+  conversion.count = count;
+  conversion.unread = std::move(unread);
+  return conversion;
+}
+
 int convertAll(const Options& options, const Reading& reading, std::ostream& out,
                std::ostream& err) {
   std::set<std::string> used;
@@ -212,10 +260,15 @@ int convertAll(const Options& options, const Reading& reading, std::ostream& out
       count = number;
       const std::string name = options.input + ": molecule " + std::to_string(number);
       try {
-        const std::string title = structure.title;
-        Converted converted = convertStructure(std::move(structure), name, options.input, options);
-        const std::string output = moleculeFileName(title, inputBase, number, used);
-        writeDat(output, converted, ", molecule " + std::to_string(number), out, err);
+        const Conversion conversion =
+            convertStructure(std::move(structure), name, options.input, options);
+        // The names are ours to choose, so one that is the input's is
+        // passed over rather than refused.
+        std::string output;
+        do {
+          output = moleculeFileName(conversion.title, inputBase, number, used);
+        } while (isTheInput(options.input, output));
+        writeConversion(output, conversion, ", molecule " + std::to_string(number), out, err);
         ++written;
       } catch (const ConversionError& e) {
         // One bad record does not stop the others.
@@ -239,7 +292,7 @@ std::string dosBase(std::string_view text) {
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (std::isalnum(u) && u < 0x80)
-      name += static_cast<char>(std::toupper(u));
+      name += asciiUpper(c);
     else if (c == '_' || c == '-')
       name += c;
     if (name.size() == 8) break;
@@ -284,59 +337,50 @@ std::string formatList() {
   return text;
 }
 
+Conversion convertMolecule(const Options& options) {
+  if (options.smiles || options.inchi) return convertNotation(options);
+  return convertFromFile(options, chooseReader(options));
+}
+
 int runConversion(const Options& options, std::ostream& out, std::ostream& err) {
   try {
     if (options.smiles || options.inchi) {
-      const std::string& text = options.smiles ? *options.smiles : *options.inchi;
-      const std::string label = std::string(options.smiles ? "SMILES '" : "InChI '") + text + "'";
-      Structure structure = fromLineNotation(text, options.smiles ? "smi" : "inchi", label);
-      std::string output =
-          options.output
-              ? *options.output
-              : (dosBase(structure.title).empty() ? "" : dosBase(structure.title) + ".DAT");
+      const Conversion conversion = convertNotation(options);
+      const std::string base = dosBase(conversion.title);
+      const std::string output = options.output ? *options.output
+                                 : base.empty() ? std::string()
+                                                : base + ".DAT";
       if (output.empty())
-        fail(label, "give the file's name with -o, or a name after the string ('CCO ethanol')");
-      writeDat(output, convertStructure(std::move(structure), label, label, options), "", out, err);
+        reject(notationLabel(options),
+               "give the file's name with -o, or a name after the string ('CCO ethanol')");
+      writeConversion(output, conversion, "", out, err);
       return 0;
     }
 
+    // An input of no known type is the first thing to say about it.
     const Reading reading = chooseReader(options);
     if (options.all) return convertAll(options, reading, out, err);
     const std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
-      fail(options.input, "no DOS file name can be made from this name; give one with -o");
+      reject(options.input, "no DOS file name can be made from this name; give one with -o");
+    if (isTheInput(options.input, output))
+      reject(output, "is the input file; give another output name with -o");
 
-    const int wanted = options.index.value_or(1);
-    std::optional<Structure> chosen;
-    int count = 0;
-    std::string unread;
-    try {
-      readInput(options, reading, [&](Structure&& structure, int number) {
-        count = number;
-        if (number == wanted) chosen = std::move(structure);
-      });
-    } catch (const ConversionError& e) {
-      // A broken record after the one wanted only stops the counting.
-      if (!chosen) throw;
-      unread = e.what();
-    }
-    if (!chosen)
-      fail(options.input, "holds " + std::to_string(count) +
-                              (count == 1 ? " molecule" : " molecules") +
-                              ", so there is no number " + std::to_string(wanted));
-    const Converted converted = convertStructure(
-        std::move(*chosen), moleculeName(options.input, wanted, count), options.input, options);
-    const std::string of = unread.empty() ? " of " : " of at least ";
-    writeDat(output, converted,
-             count > 1 || !unread.empty()
-                 ? ", molecule " + std::to_string(wanted) + of + std::to_string(count)
-                 : "",
-             out, err);
-    if (!unread.empty())
-      err << "mol2dat: warning: " << unread << "; the molecules after it were not counted\n";
-    if ((count > 1 || !unread.empty()) && !options.index)
-      err << "mol2dat: note: " << options.input << " holds " << (unread.empty() ? "" : "at least ")
-          << count << " molecules; --index N converts the N-th, --all each of them\n";
+    const Conversion conversion = convertFromFile(options, reading);
+    const bool several = conversion.count > 1 || !conversion.unread.empty();
+    const std::string of = conversion.unread.empty() ? " of " : " of at least ";
+    writeConversion(output, conversion,
+                    several ? ", molecule " + std::to_string(conversion.number) + of +
+                                  std::to_string(conversion.count)
+                            : "",
+                    out, err);
+    if (!conversion.unread.empty())
+      err << "mol2dat: warning: " << conversion.unread
+          << "; the molecules after it were not counted\n";
+    if (several && !options.index)
+      err << "mol2dat: note: " << options.input << " holds "
+          << (conversion.unread.empty() ? "" : "at least ") << conversion.count
+          << " molecules; --index N converts the N-th, --all each of them\n";
     return 0;
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";

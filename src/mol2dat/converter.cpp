@@ -1,17 +1,12 @@
 // The mol2dat program's flow: options, read, check, write.
 #include "mol2dat/converter.h"
 
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
 #include "mol2dat/openbabel_reader.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 
@@ -22,8 +17,16 @@ const char* const kUsage =
     "Converts a molecule into a .DAT file for sphera4 and sphera16: one atom per\n"
     "line, \"type x y z radius\", DOS line ends. The element gives the type code\n"
     "(the colour) and the van der Waals radius; coordinates are kept as they are\n"
-    "(angstrom). XYZ, PDB and MDL molfile/SD files are read by mol2dat itself;\n"
-    "with Open Babel every format it knows (mol2dat --list-formats).\n"
+    "(angstrom) unless --orient is given. mol2dat reads XYZ, PDB and MDL\n"
+    "molfile/SD files itself, and with Open Babel every format the library\n"
+    "knows (--list-formats).\n"
+    "\n"
+    "How the viewer shows the axes: it turns the molecule about its z axis, the\n"
+    "vertical of every picture (z down, x to the right, y towards you), one step\n"
+    "per picture. The view angle (theta) tilts that axis towards you: at 0 each\n"
+    "picture shows the x-z plane, at 90 you look along the z axis at the x-y\n"
+    "plane. A molecule drawn flat in x-y, as most files are, is edge-on at 0 and\n"
+    "face-on only at 90; --orient turns it so that it reads well at 0.\n"
     "\n"
     "  -o OUTPUT      write OUTPUT (default: INPUT's base name in upper case,\n"
     "                 cut to 8 characters, with .DAT, in the current folder)\n"
@@ -49,15 +52,20 @@ const char* const kUsage =
     "  --chain A[,B]  keep only these chains\n"
     "  --add-hydrogens  add the hydrogens the file leaves out\n"
     "  --build-3d     build 3D coordinates for a flat (2D) drawing\n"
-    "  -h, --help     show this text\n";
+    "  --orient       centre the molecule and turn it to its principal axes: the\n"
+    "                 largest spread along z (vertical), the second along x, the\n"
+    "                 smallest along y (depth), so the two largest lie in the x-z\n"
+    "                 plane seen face-on at theta 0; a turn, never a mirror image.\n"
+    "                 Molecules built by --smiles, --inchi and --build-3d are\n"
+    "                 always turned so\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
 
 namespace {
 
 int parseFirst(const std::string& text) {
-  int n = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || n < 1 ||
-      n > kMaxAtoms)
+  const int n = parseWholeNumber<int>(text).value_or(0);
+  if (n < 1 || n > kMaxAtoms)
     throw UsageError("--first needs a whole number from 1 to " + std::to_string(kMaxAtoms) +
                      ", not '" + text + "'");
   return n;
@@ -77,10 +85,8 @@ void parseFormat(const std::string& text, Options& options) {
 }
 
 int parseIndex(const std::string& text) {
-  int n = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || n < 1)
-    throw UsageError("--index needs a whole number from 1, not '" + text + "'");
+  const int n = parseWholeNumber<int>(text).value_or(0);
+  if (n < 1) throw UsageError("--index needs a whole number from 1, not '" + text + "'");
   return n;
 }
 
@@ -123,6 +129,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--orient") {
+      options.orient = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -175,7 +185,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
     }
   }
-  if (options.help || options.listFormats) return options;
+  if (options.help || options.version || options.listFormats) return options;
   const bool notation = options.smiles || options.inchi;
   if (options.smiles && options.inchi)
     throw UsageError("--smiles and --inchi are one molecule each");
@@ -195,16 +205,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string dosOutputName(std::string_view inputPath) {
-  std::string base = std::filesystem::path(inputPath).stem().string();
-  std::string name;
-  for (char c : base) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) && u < 0x80)
-      name += static_cast<char>(std::toupper(u));
-    else if (c == '_' || c == '-')
-      name += c;
-    if (name.size() == 8) break;
-  }
+  const std::string name = dosBase(std::filesystem::path(inputPath).stem().string());
   return name.empty() ? std::string() : name + ".DAT";
 }
 
@@ -218,6 +219,10 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (options.help) {
     out << kUsage;
+    return 0;
+  }
+  if (options.version) {
+    out << "mol2dat " << SPHERA_VERSION << "\n";
     return 0;
   }
   if (options.listFormats) {

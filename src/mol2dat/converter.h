@@ -36,8 +36,10 @@ struct Options {
   std::vector<std::string> chains;
   bool addHydrogens = false;
   bool build3d = false;
+  bool orient = false;
   bool listFormats = false;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be followed.

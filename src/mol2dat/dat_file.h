@@ -2,7 +2,6 @@
 // DOS line ends.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -41,9 +40,9 @@ std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::s
 // nothing after it (an extra line end would read as one more number).
 std::string formatDat(std::span<const DatRecord> records);
 
-// Writes the bytes under a temporary name in the target's folder and then
-// renames it into place, so the target is either the old file or the whole
-// new one. On failure nothing new is left behind.
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// Writes the bytes so that the target is either the old file or the whole
+// new one; on failure nothing new is left behind and a ConversionError says
+// why.
+void writeDatFile(const std::string& target, std::string_view bytes);
 
 }  // namespace sphera::mol2dat

@@ -6,7 +6,7 @@ namespace sphera::mol2dat {
 namespace {
 
 [[noreturn]] void missing(const std::string& what) {
-  fail(what, "this mol2dat was built without Open Babel, which this needs");
+  reject(what, "this mol2dat was built without Open Babel, which this needs");
 }
 
 }  // namespace

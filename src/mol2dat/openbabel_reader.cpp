@@ -30,19 +30,14 @@
 #include <sstream>
 
 #include "mol2dat/molecule.h"
+#include "mol2dat/orient.h"
 #include "mol2dat/text_lines.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
 
 namespace ob = OpenBabel;
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // While alive, the library's messages are kept from the terminal; the
 // problems it logged can be read back in one line.
@@ -111,7 +106,7 @@ auto guarded(const std::string& label, Action action) {
   } catch (const ConversionError&) {
     throw;
   } catch (const std::exception& e) {
-    fail(label, std::string("Open Babel cannot read it (") + e.what() + ")");
+    reject(label, std::string("Open Babel cannot read it (") + e.what() + ")");
   }
 }
 
@@ -123,84 +118,13 @@ void completeHydrogens(ob::OBMol& mol) {
   mol.AddHydrogens();
 }
 
-// Built coordinates have no frame of their own. As for the samples, the
-// molecule is centred and turned so that its longest extent is vertical and
-// its thinnest lies in depth, which the viewer's turn about the vertical
-// shows best. The turn is a proper rotation, so the hand of every
-// stereocentre stays as built.
-void orient(ob::OBMol& mol) {
-  const int n = static_cast<int>(mol.NumAtoms());
-  if (n < 2) return;
-  double centre[3] = {0, 0, 0};
-  FOR_ATOMS_OF_MOL(a, mol) {
-    centre[0] += a->GetX() / n;
-    centre[1] += a->GetY() / n;
-    centre[2] += a->GetZ() / n;
-  }
-  double m[3][3] = {};
-  FOR_ATOMS_OF_MOL(a, mol) {
-    const double d[3] = {a->GetX() - centre[0], a->GetY() - centre[1], a->GetZ() - centre[2]};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) m[i][j] += d[i] * d[j];
-  }
-  // Cyclic Jacobi: the columns of v become the axes of the spread.
-  double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
-    if (off < 1e-30) break;
-    for (int p = 0; p < 2; ++p) {
-      for (int q = p + 1; q < 3; ++q) {
-        if (m[p][q] == 0) continue;
-        const double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
-        const double t =
-            (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1), sn = t * c;
-        for (int k = 0; k < 3; ++k) {  // m = m * J
-          const double kp = m[k][p], kq = m[k][q];
-          m[k][p] = c * kp - sn * kq;
-          m[k][q] = sn * kp + c * kq;
-        }
-        for (int k = 0; k < 3; ++k) {  // m = J^T * m
-          const double pk = m[p][k], qk = m[q][k];
-          m[p][k] = c * pk - sn * qk;
-          m[q][k] = sn * pk + c * qk;
-        }
-        for (int k = 0; k < 3; ++k) {
-          const double kp = v[k][p], kq = v[k][q];
-          v[k][p] = c * kp - sn * kq;
-          v[k][q] = sn * kp + c * kq;
-        }
-      }
-    }
-  }
-  int order[3] = {0, 1, 2};  // largest spread first
-  std::sort(order, order + 3, [&](int a, int b) { return m[a][a] > m[b][b]; });
-  // The viewer looks along y with z up: rows are the new x (middle spread),
-  // y (smallest) and z (largest).
-  double axis[3][3];
-  const int pick[3] = {order[1], order[2], order[0]};
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) axis[r][k] = v[k][pick[r]];
-  const double det = axis[0][0] * (axis[1][1] * axis[2][2] - axis[1][2] * axis[2][1]) -
-                     axis[0][1] * (axis[1][0] * axis[2][2] - axis[1][2] * axis[2][0]) +
-                     axis[0][2] * (axis[1][0] * axis[2][1] - axis[1][1] * axis[2][0]);
-  if (det < 0)
-    for (double& x : axis[2]) x = -x;
-  FOR_ATOMS_OF_MOL(a, mol) {
-    const double d[3] = {a->GetX() - centre[0], a->GetY() - centre[1], a->GetZ() - centre[2]};
-    double out[3];
-    for (int r = 0; r < 3; ++r) out[r] = axis[r][0] * d[0] + axis[r][1] * d[1] + axis[r][2] * d[2];
-    a->SetVector(out[0], out[1], out[2]);
-  }
-}
-
 void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& label) {
   makeBuildsRepeatable();
   mol.AddHydrogens();
   ob::OBBuilder builder;
   if (!builder.Build(mol)) {
     const std::string why = LibraryQuiet::problem(ob::obWarning);
-    fail(label, "Open Babel could not build 3D coordinates" + (why.empty() ? "" : ": " + why));
+    reject(label, "Open Babel could not build 3D coordinates" + (why.empty() ? "" : ": " + why));
   }
   mol.SetDimension(3);
   // MMFF94 knows organic molecules best; UFF covers the rest of the table.
@@ -217,7 +141,16 @@ void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& lab
     field->GetCoordinates(mol);
   }
   if (!keepHydrogens) mol.DeleteHydrogens();
-  orient(mol);
+}
+
+// Built coordinates have no frame of their own. As for the samples, the
+// molecule is turned as --orient turns one: centred, its longest extent
+// vertical and its thinnest in depth, which the viewer's turn about the
+// vertical shows best; a proper rotation, so every stereocentre keeps the
+// hand it was built with.
+Structure asBuilt(Structure structure) {
+  orientToPrincipalAxes(structure.atoms);
+  return structure;
 }
 
 Structure toStructure(ob::OBMol& mol, const std::string& label) {
@@ -231,7 +164,7 @@ Structure toStructure(ob::OBMol& mol, const std::string& label) {
     ++index;
     const unsigned number = a->GetAtomicNum();
     if (number == 0)
-      fail(label, "atom " + std::to_string(index) + " has no element Open Babel knows");
+      reject(label, "atom " + std::to_string(index) + " has no element Open Babel knows");
     SourceAtom atom;
     atom.element = ob::OBElements::GetSymbol(number);
     atom.x = a->GetX();
@@ -294,10 +227,10 @@ std::optional<std::string> libraryFormatOfFile(std::string_view path) {
 void readWithLibrary(const std::string& path, const std::string& code,
                      const LibraryOptions& options, const StructureSink& sink) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, std::string("cannot open: ") + std::strerror(errno));
+  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
   ob::OBConversion conversion;
   if (!conversion.SetInFormat(lowerCase(code).c_str()))
-    fail(path, "Open Babel does not read format '" + code + "'");
+    reject(path, "Open Babel does not read format '" + code + "'");
   conversion.SetInStream(&in, false);
   int number = 0;
   for (;;) {
@@ -317,8 +250,8 @@ void readWithLibrary(const std::string& path, const std::string& code,
     const std::string label = path + ": molecule " + std::to_string(number + 1);
     if (!read) {
       if (number == 0)
-        fail(path, problem.empty() ? "Open Babel finds no molecule in it as " + code : problem);
-      if (!problem.empty()) fail(label, problem);
+        reject(path, problem.empty() ? "Open Babel finds no molecule in it as " + code : problem);
+      if (!problem.empty()) reject(label, problem);
       return;
     }
     // Blank records after the first are nothing the user wrote. A reader
@@ -330,13 +263,17 @@ void readWithLibrary(const std::string& path, const std::string& code,
       continue;
     }
     ++number;
+    bool built = false;
     {
       LibraryQuiet quiet;
       if (options.addHydrogens) completeHydrogens(mol);
-      if (options.build3d && mol.GetDimension() != 3)
+      if (options.build3d && mol.GetDimension() != 3) {
         buildCoordinates(mol, options.addHydrogens, label);
+        built = true;
+      }
     }
-    sink(toStructure(mol, number == 1 ? path : label), number);
+    Structure structure = toStructure(mol, number == 1 ? path : label);
+    sink(built ? asBuilt(std::move(structure)) : std::move(structure), number);
     if (stuck || !in.good()) return;
   }
 }
@@ -344,24 +281,24 @@ void readWithLibrary(const std::string& path, const std::string& code,
 Structure fromLineNotation(std::string_view text, const std::string& code,
                            const std::string& label) {
   ob::OBConversion conversion;
-  if (!conversion.SetInFormat(code.c_str())) fail(label, "Open Babel does not read " + code);
+  if (!conversion.SetInFormat(code.c_str())) reject(label, "Open Babel does not read " + code);
   ob::OBMol mol;
   LibraryQuiet quiet;
   const bool read = guarded(label, [&] { return conversion.ReadString(&mol, std::string(text)); });
   if (!read || mol.NumAtoms() == 0) {
     const std::string why = LibraryQuiet::problem(ob::obWarning);
-    fail(label, !why.empty()    ? why
-                : code == "smi" ? "not a valid SMILES string"
-                                : "not a valid " + code + " string");
+    reject(label, !why.empty()    ? why
+                  : code == "smi" ? "not a valid SMILES string"
+                                  : "not a valid " + code + " string");
   }
   buildCoordinates(mol, true, label);
-  return toStructure(mol, label);
+  return asBuilt(toStructure(mol, label));
 }
 
 std::optional<Element> libraryElement(std::string_view symbol) {
   std::string name = lowerCase(symbol);
   if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return std::nullopt;
-  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  name[0] = asciiUpper(name[0]);
   const unsigned number = ob::OBElements::GetAtomicNum(name.c_str());
   if (number == 0) return std::nullopt;
   return Element{ob::OBElements::GetSymbol(number), static_cast<int>(number), kOtherElementColour,

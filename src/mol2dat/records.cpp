@@ -8,13 +8,10 @@
 #include <cstdlib>
 
 #include "mol2dat/text_lines.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
-
-bool startsWith(std::string_view line, std::string_view word) {
-  return line.substr(0, word.size()) == word;
-}
 
 // Byte offsets of the start of every line.
 std::vector<std::size_t> lineStarts(std::string_view text) {
@@ -54,12 +51,8 @@ void readXyzFrames(std::string_view text, const std::vector<std::string_view>& l
   for (int number = 1; first < lines.size(); ++number) {
     // After the first frame, whatever does not start with a count is not a
     // frame and is left alone, as single-frame files may carry notes there.
-    std::string_view countText = trimmed(lines[first]);
-    long count = -1;
-    auto [end, error] =
-        std::from_chars(countText.data(), countText.data() + countText.size(), count);
-    const bool isCount = !countText.empty() && error == std::errc{} &&
-                         end == countText.data() + countText.size() && count >= 0;
+    const long count = parseWholeNumber<long>(trimmed(lines[first])).value_or(-1);
+    const bool isCount = count >= 0;
     if (number > 1 && !isCount) return;
     Structure structure;
     structure.atoms = readFrom(text, starts, first, file, InputFormat::Xyz);
@@ -75,7 +68,7 @@ void readSdRecords(std::string_view text, const std::vector<std::string_view>& l
   std::size_t first = 0;
   for (int number = 1; first < lines.size(); ++number) {
     std::size_t last = first;
-    while (last < lines.size() && !startsWith(lines[last], "$$$$")) ++last;
+    while (last < lines.size() && !lines[last].starts_with("$$$$")) ++last;
     bool blank = true;
     for (std::size_t i = first; i < last && blank; ++i) blank = isBlank(lines[i]);
     if (blank && number > 1) return;
@@ -95,7 +88,7 @@ void readPdbModels(std::string_view text, const std::vector<std::string_view>& l
                    const StructureSink& sink) {
   std::vector<std::size_t> models;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (startsWith(lines[i], "MODEL")) models.push_back(i);
+    if (lines[i].starts_with("MODEL")) models.push_back(i);
   if (models.empty()) models.push_back(0);
   int number = 0;
   for (std::size_t first : models) {
@@ -113,11 +106,10 @@ AtomResidue pdbResidue(std::string_view line) {
   AtomResidue residue;
   residue.name = std::string(trimmed(columns(line, 17, 3)));
   residue.chain = std::string(trimmed(columns(line, 21, 1)));
-  std::string_view number = trimmed(columns(line, 22, 4));
-  std::from_chars(number.data(), number.data() + number.size(), residue.number);
+  residue.number = parseWholeNumber<int>(trimmed(columns(line, 22, 4))).value_or(0);
   std::string_view insertion = columns(line, 26, 1);
   residue.insertion = insertion.empty() ? ' ' : insertion[0];
-  residue.hetero = startsWith(line, "HETATM");
+  residue.hetero = line.starts_with("HETATM");
   return residue;
 }
 

@@ -69,6 +69,7 @@ void Screen::setMode(ScreenMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   geometry_ = geometryOf(mode);
+  cursor_.reset();
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
   fillRuns_.reserve(kFillRunsReserved);
@@ -326,8 +327,6 @@ std::string Screen::textRow(int row) const {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
-
-int Screen::clampColour(int colour) const { return clampColour(colour, Site::SetPixel); }
 
 // The machine refused a negative colour number outright rather than taking
 // it modulo the palette or as 0.

@@ -5,26 +5,22 @@
 #include "platform/backends/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/atomic_file.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace sphera {
 namespace {
 
 void report(const std::string& path, const char* what) {
   std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
-}
-
-std::string temporaryName(const std::string& path) {
-  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
 }
 
 // Everything the encoder needs, prepared before libpng's error jump point
@@ -64,31 +60,16 @@ bool encode(std::FILE* file, PngImage& image) {
   return true;
 }
 
-// Writes through `writeBody` to a temporary file, then renames it to `path`.
-template <typename WriteBody>
-bool writeReplacing(const std::string& path, WriteBody writeBody) {
-  const std::string temporary = temporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    report(path, std::strerror(errno));
-    return false;
-  }
-  const bool written = writeBody(file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    report(path, "write failed");
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    report(path, std::strerror(errno));
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+bool writeFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
+  std::optional<std::string> failure = writeFileAtomically(path, body);
+  if (!failure) return true;
+  // Messages on standard error start with a capital, as report()'s do.
+  (*failure)[0] = asciiUpper((*failure)[0]);
+  std::fprintf(stderr, "%s\n", failure->c_str());
+  return false;
+}
 
 bool writeIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette) {
@@ -105,18 +86,29 @@ bool writeIndexedPng(const std::string& path, int width, int height,
   // libpng takes non-const row pointers but only reads through them.
   auto* base = const_cast<png_bytep>(pixels.data());
   for (int y = 0; y < height; ++y) image.rows.push_back(base + static_cast<std::size_t>(y) * width);
-  return writeReplacing(path, [&](std::FILE* file) { return encode(file, image); });
+  return writeFileReplacing(path, [&](std::FILE* file) { return encode(file, image); });
 }
 
-bool writeScreenPng(const Screen& screen, const std::string& path) {
+std::vector<std::uint32_t> screenPalette(const Screen& screen) {
+  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
+  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
+  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
+  return palette;
+}
+
+bool writeScreenPng(const Screen& screen, const std::string& path, PictureAspect aspect) {
   if (screen.mode() == ScreenMode::None) {
     report(path, "the screen shows nothing yet (no mode set)");
     return false;
   }
-  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
-  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
-  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
-  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  const std::vector<std::uint32_t> palette = screenPalette(screen);
+  const PictureSize size = pictureSize(screen.width(), screen.height(), aspect);
+  if (size == PictureSize{screen.width(), screen.height()}) {
+    return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  }
+  const std::vector<std::uint8_t> scaled =
+      scalePicture(screen.pixels(), screen.width(), screen.height(), size);
+  return writeIndexedPng(path, size.width, size.height, scaled, palette);
 }
 
 bool writeScreenText(const Screen& screen, const std::string& path) {
@@ -125,11 +117,11 @@ bool writeScreenText(const Screen& screen, const std::string& path) {
     return false;
   }
   std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) {
+  for (int row = 1; row <= screen.geometry().textRows; ++row) {
     text += screen.textRow(row);
     text += '\n';
   }
-  return writeReplacing(path, [&](std::FILE* file) {
+  return writeFileReplacing(path, [&](std::FILE* file) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
   });
 }

@@ -1,0 +1,30 @@
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace sphera {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  std::ranges::transform(result, result.begin(), asciiUpper);
+  return result;
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string result(text);
+  std::ranges::transform(result, result.begin(), asciiLower);
+  return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
+}
+
+}  // namespace sphera
