@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "e2e_support.h"
 #include "test_support.h"
@@ -62,6 +63,36 @@ TEST(FormatsDrawn, EachFamilyConvertsAndIsDrawn) {
     EXPECT_GT(lit, 1000);
   }
 }
+
+#if defined(SPHERA_SNAP_PATH)
+// sphera-snap reads the library's formats through mol2dat's own conversion:
+// its sheet is the viewer's sheet of the file mol2dat writes.
+TEST(FormatsDrawn, SnapDrawsTheLibrarysFormatsAsConverted) {
+  const std::pair<const char*, const char*> inputs[] = {{"formaldehyde.mol2", "FORMALDE.DAT"},
+                                                        {"hcn.cml", "HCN.DAT"}};
+  for (const auto& [input, dat] : inputs) {
+    SCOPED_TRACE(input);
+    TempFolder folder;
+    const fs::path alone = folder.path() / "alone";
+    fs::create_directory(alone);
+    const std::string source = (kFixtures / input).string();
+    const ProgramRun convert = runHeadless(MOL2DAT_PATH, alone, "", {}, {source});
+    ASSERT_EQ(convert.status, 0) << convert.err;
+    ASSERT_TRUE(fs::exists(alone / dat));
+    const ProgramRun view = runHeadless(kSphera16, alone, "1\n30\n", {{"SPHERA_SHOT", "s.png"}});
+    ASSERT_EQ(view.status, 0) << view.err;
+
+    const ProgramRun snap =
+        runHeadless(kSpheraSnap, folder.path(), "", {},
+                    {source, "--program", "16", "--theta", "30", "--sheet", "snap.png"});
+    ASSERT_EQ(snap.status, 0) << snap.err;
+    const auto own = readPng(alone / "s.png");
+    const auto snapped = readPng(folder.path() / "snap.png");
+    ASSERT_TRUE(own.has_value() && snapped.has_value());
+    EXPECT_TRUE(snapped->rgb == own->rgb);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace sphera::testing

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mol2dat/conversion.h"
 #include "mol2dat/converter.h"
@@ -135,6 +138,53 @@ TEST(Mol2datMolecules, AllWritesEveryMoleculeUnderDistinctNames) {
             "mol2dat: wrote OK.DAT (1 atoms, molecule 1)\n"
             "mol2dat: wrote OK3.DAT (1 atoms, molecule 3)\n"
             "mol2dat: wrote 2 files from 3 molecules in mixed.xyz\n");
+}
+
+TEST(Mol2datMolecules, AllPassesOverTheInputsOwnName) {
+  TempFolder folder;
+  const std::string sdf = molRecord("one", kCarbon) + molRecord("two", kSulfur);
+  folder.write("ONE.DAT", sdf);
+  Outcome r = run({"ONE.DAT", "--format", "sdf", "--all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "mol2dat: wrote ONE1.DAT (1 atoms, molecule 1)\n"
+            "mol2dat: wrote TWO.DAT (1 atoms, molecule 2)\n"
+            "mol2dat: wrote 2 files from 2 molecules in ONE.DAT\n");
+  EXPECT_EQ(folder.read("ONE.DAT"), sdf);
+  EXPECT_EQ(folder.read("ONE1.DAT"), "7 1.0000 2.0000 3.0000 1.70\r\n");
+}
+
+// --orient and --first act on the molecule taken, whichever it is and
+// however it is drawn.
+TEST(Mol2datMolecules, OrientAndFirstTakeTheChosenMolecule) {
+  TempFolder folder;
+  folder.write("a.xyz", "1\n\nS 5 5 5\n3\n\nC 0 0 0\nC 2 0 0\nQ 9 9 9\n");
+  Outcome second = run({"a.xyz", "--index", "2", "--first", "2", "--orient", "-o", "OUT.DAT"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  // The atom past --first is neither looked up nor counted in the axes.
+  EXPECT_EQ(folder.read("OUT.DAT"),
+            "7 0.0000 0.0000 -1.0000 1.70\r\n7 0.0000 0.0000 1.0000 1.70\r\n");
+
+  // Residue discs follow their turned atoms: the same discs, only moved.
+  const std::string pdb = (kFixtures / "peptide.pdb").string();
+  ASSERT_EQ(run({pdb, "--residues", "-o", "ASIS.DAT"}).status, 0);
+  Outcome turned = run({pdb, "--residues", "--orient", "-o", "TURNED.DAT"});
+  ASSERT_EQ(turned.status, 0) << turned.err;
+  auto typesAndRadii = [](const std::string& dat) {
+    std::vector<std::pair<int, double>> discs;
+    std::istringstream lines(dat);
+    for (std::string line; std::getline(lines, line);) {
+      int type = 0;
+      double x = 0, y = 0, z = 0, radius = 0;
+      std::istringstream(line) >> type >> x >> y >> z >> radius;
+      discs.emplace_back(type, radius);
+    }
+    return discs;
+  };
+  const std::string asIs = folder.read("ASIS.DAT");
+  const std::string moved = folder.read("TURNED.DAT");
+  EXPECT_NE(moved, asIs);
+  EXPECT_EQ(typesAndRadii(moved), typesAndRadii(asIs));
 }
 
 TEST(Mol2datMolecules, NamesForEveryMoleculeStayDistinct) {
