@@ -13,6 +13,7 @@ packages=(
   libpng-dev                 # PNG snapshots of the screen
   libgif-dev                 # GIF recordings (giflib)
   libsdl2-dev                # the window backend
+  libopenbabel-dev           # mol2dat: every other format, SMILES, 3D coordinates
   librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)
 )
 if [[ "${1:-}" != --run ]]; then

@@ -246,7 +246,7 @@ TEST(Mol2datProgram, MissingInputAndBadCommandLines) {
       {"a.xyz", "--first", "0"},
       {"a.xyz", "--first=201"},
       {"a.xyz", "--first", "2x"},
-      {"a.xyz", "--format", "cif"},
+      {"a.xyz", "--format", "nosuch"},
       {"a.xyz", "--verbose"},
   };
   for (const auto& args : usageErrors) {

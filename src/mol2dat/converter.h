@@ -9,17 +9,35 @@
 #include <vector>
 
 #include "mol2dat/readers.h"
+#include "mol2dat/residues.h"
 
 namespace sphera::mol2dat {
 
 extern const char* const kUsage;
 
+// Which reader reads the input: the built-in one for XYZ, PDB and molfiles,
+// the library for the rest, unless forced.
+enum class ReaderChoice { Automatic, Builtin, Library };
+
 struct Options {
   std::string input;
   std::optional<std::string> output;
   std::optional<int> first;
-  std::optional<InputFormat> format;
+  std::optional<InputFormat> format;         // --format naming a built-in format
+  std::optional<std::string> libraryFormat;  // --format naming another of the library's
+  ReaderChoice reader = ReaderChoice::Automatic;
+  std::optional<std::string> smiles;
+  std::optional<std::string> inchi;
+  std::optional<int> index;  // 1-based
+  bool all = false;
+  std::optional<ResidueColours> residues;
+  bool waters = false;
+  bool ligands = false;
+  std::vector<std::string> chains;
+  bool addHydrogens = false;
+  bool build3d = false;
   bool orient = false;
+  bool listFormats = false;
   bool help = false;
   bool version = false;
 };
@@ -37,20 +55,6 @@ Options parseOptions(const std::vector<std::string>& args);
 // characters a DOS name cannot hold, cut to 8 characters, plus ".DAT".
 // Empty when nothing usable is left.
 std::string dosOutputName(std::string_view inputPath);
-
-// A molecule made ready for the viewer.
-struct Conversion {
-  std::string datBytes;   // the .DAT file's bytes
-  std::size_t kept = 0;   // atoms written
-  std::size_t total = 0;  // atoms the input holds
-};
-
-// Reads `input` (as `format`, or as its extension says), keeps the first
-// `first` atoms when given, turns them to their principal axes when
-// `orient` asks, and makes the .DAT file's bytes. Throws ConversionError,
-// worded for the user, when it cannot.
-Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
-                           std::optional<int> first, bool orient = false);
 
 // Runs the program; returns its exit status: 0 done, 1 the input or the
 // output failed, 2 the command line was wrong.

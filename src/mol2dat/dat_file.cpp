@@ -22,11 +22,13 @@ void appendNumber(std::string& out, double value, int decimals) {
 
 }  // namespace
 
-std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file) {
+std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file,
+                                 const ElementFallback& fallback) {
   std::vector<DatRecord> records;
   records.reserve(atoms.size());
   for (const SourceAtom& atom : atoms) {
     std::optional<Element> element = findElement(atom.element);
+    if (!element && fallback) element = fallback(atom.element);
     if (!element) rejectAt(file, atom.line, "unknown element '" + atom.element + "'");
     for (double v : {atom.x, atom.y, atom.z})
       if (std::fabs(v) > kMaxCoordinate)

@@ -2,11 +2,14 @@
 // DOS line ends.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mol2dat/elements.h"
 #include "mol2dat/molecule.h"
 
 namespace sphera::mol2dat {
@@ -24,9 +27,13 @@ struct DatRecord {
   double radius = 0;
 };
 
+// Where elements the table lacks may be found.
+using ElementFallback = std::function<std::optional<Element>(std::string_view symbol)>;
+
 // Looks up every atom's element and checks its coordinates; errors name the
 // atom's line.
-std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file);
+std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file,
+                                 const ElementFallback& fallback = {});
 
 // The file's bytes: fixed decimals (never an exponent), single blanks
 // between numbers, CR LF after every record including the last, and

@@ -4,6 +4,8 @@
 namespace sphera::mol2dat {
 
 void rejectAt(const std::string& file, int line, const std::string& what) {
+  // Readers that do not count lines give 0.
+  if (line <= 0) reject(file, what);
   throw ConversionError(file + ":" + std::to_string(line) + ": " + what);
 }
 

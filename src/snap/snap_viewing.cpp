@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "mol2dat/converter.h"
+#include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
 #include "platform/backend.h"
 #include "platform/backends/stop_request.h"
@@ -173,8 +173,9 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
     return;
   }
   try {
-    mol2dat::writeDatFile(
-        target, mol2dat::convertMolecule(input.string(), std::nullopt, std::nullopt).datBytes);
+    mol2dat::Options options;
+    options.input = input.string();
+    mol2dat::writeDatFile(target, mol2dat::convertMolecule(options).datBytes);
   } catch (const mol2dat::ConversionError& error) {
     throw SnapFailure(error.what());
   }
