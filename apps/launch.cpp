@@ -16,6 +16,7 @@
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/settings.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
@@ -40,46 +41,56 @@ void printUsage(const char* program) {
       "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
       "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
       "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
-      "  SPHERA_FPS      window: strip frames a second during the playback (default 30)\n",
+      "  SPHERA_FPS      strip frames a second during the playback (default 30); headless,\n"
+      "                  the pace a recording is timed at\n"
+      "  SPHERA_RECORD_ASPECT  1:1 (default) or 4:3: the shape of screenshots and\n"
+      "                  recordings\n"
+      "Window keys: F12 saves sphera-NNNN.png, Shift+F12 starts and stops recording\n"
+      "sphera-NNNN.gif, Alt+Enter toggles full screen.\n",
       program);
 }
 
-// Reads and parses a key script; on failure says why and sets `status`.
-std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name,
-                                                        int& status) {
+// The status of a program that could not start: its settings were wrong or
+// its key script unusable. The message has been printed.
+constexpr int kCannotStart = 2;
+
+#if SPHERA_HAVE_WINDOW
+int noDisplay() {
+  std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  return kCannotStart;
+}
+#endif
+
+// Reads and parses a key script; on failure says why and gives nothing.
+std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
     return parseKeyScript(text);
   } catch (const KeyScriptError& error) {
     std::fprintf(stderr, "Key script %s: %s\n", name.c_str(), error.what());
-    status = 2;
     return std::nullopt;
   }
 }
 
-std::optional<std::vector<KeyScriptStep>> readKeyScript(const std::string& path, int& status) {
+std::optional<std::vector<KeyScriptStep>> readKeyScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "Cannot read the key script %s\n", path.c_str());
-    status = 2;
     return std::nullopt;
   }
-  return readKeyScript(in, path, status);
+  return readKeyScript(in, path);
 }
 
-// The script named by SPHERA_KEYS, or standard input: typed live when it is
-// a terminal, else read as a script.
-std::unique_ptr<Backend> makeHeadless(HeadlessOptions options, int& status) {
-  const std::string keysPath = environment("SPHERA_KEYS");
-  std::optional<std::vector<KeyScriptStep>> script;
-  if (!keysPath.empty()) {
-    script = readKeyScript(keysPath, status);
-  } else if (isatty(STDIN_FILENO)) {
-    return makeTerminalBackend(STDIN_FILENO, std::move(options));
-  } else {
-    script = readKeyScript(std::cin, "(standard input)", status);
+// Types the script SPHERA_KEYS named, if any; otherwise standard input: typed
+// live when it is a terminal, else read as a script. Nothing when standard
+// input is not a usable script (the message has been printed).
+std::unique_ptr<Backend> makeHeadless(HeadlessOptions options,
+                                      std::optional<std::vector<KeyScriptStep>> script) {
+  if (!script) {
+    if (isatty(STDIN_FILENO)) return makeTerminalBackend(STDIN_FILENO, std::move(options));
+    script = readKeyScript(std::cin, "(standard input)");
+    if (!script) return nullptr;
   }
-  if (!script) return nullptr;
   return makeScriptedBackend(std::move(*script), std::move(options));
 }
 
@@ -101,45 +112,65 @@ int launch(int argc, char** argv) {
   const std::string display = environment("SPHERA_DISPLAY");
   if (!display.empty() && display != "window" && display != "headless") {
     std::fprintf(stderr, "SPHERA_DISPLAY must be window or headless, not %s\n", display.c_str());
-    return 2;
+    return kCannotStart;
   }
 
-  std::unique_ptr<Backend> backend;
-#if SPHERA_HAVE_WINDOW
-  if (display != "headless") {
-    // A key script types its keys into the window first (for demonstrations
-    // and tests); the real keyboard carries on after it.
-    const std::string keysPath = environment("SPHERA_KEYS");
-    std::vector<KeyScriptStep> script;
-    if (!keysPath.empty()) {
-      int status = 0;
-      auto parsed = readKeyScript(keysPath, status);
-      if (!parsed) return status;
-      script = std::move(*parsed);
-    }
-    backend = makeWindowBackend(std::move(script));
-  }
-  if (!backend && display == "window") {
-    std::fprintf(stderr, "No display can be reached for a window.\n");
-    return 2;
-  }
-#else
+#if !SPHERA_HAVE_WINDOW
   if (display == "window") {
     std::fprintf(stderr, "This build has no window backend; use SPHERA_DISPLAY=headless.\n");
-    return 2;
+    return kCannotStart;
+  }
+#endif
+
+#if SPHERA_HAVE_WINDOW
+  // Whether there is a display decides everything after it, so it is the
+  // first thing settled; a window asked for where none can be shown stops
+  // here.
+  const bool displayReachable = display != "headless" && openWindowDisplay();
+  if (display == "window" && !displayReachable) {
+    return noDisplay();
+  }
+#endif
+
+  // The script SPHERA_KEYS names is read once, whichever backend types it.
+  const std::string keysPath = environment("SPHERA_KEYS");
+  std::optional<std::vector<KeyScriptStep>> script;
+  if (!keysPath.empty()) {
+    script = readKeyScript(keysPath);
+    if (!script) return kCannotStart;
+  }
+
+  const std::optional<PictureAspect> aspect = pictureAspectSetting();
+  if (!aspect) return kCannotStart;
+
+  std::unique_ptr<Backend> backend;
+  // Files a headless session could not write; its status then says so.
+  int failedWrites = 0;
+#if SPHERA_HAVE_WINDOW
+  if (displayReachable) {
+    // A key script types its keys into the window first (for demonstrations
+    // and tests); the real keyboard carries on after it. The window gets a
+    // copy, so the headless backend still has the script if no window opens.
+    backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}), *aspect);
+  }
+  if (!backend && display == "window") {
+    return noDisplay();
   }
 #endif
   if (!backend) {
     HeadlessOptions options;
     const std::string shot = environment("SPHERA_SHOT");
     if (!shot.empty()) options.shotPath = shot;
-    int status = 0;
-    backend = makeHeadless(std::move(options), status);
-    if (!backend) return status;
+    options.aspect = *aspect;
+    options.framesPerSecond = framesPerSecondSetting();
+    options.failedWrites = &failedWrites;
+    backend = makeHeadless(std::move(options), std::move(script));
+    if (!backend) return kCannotStart;
   }
 
   Machine machine(*backend);
-  return runProgram(activeProfile().moduleName, machine, runViewer);
+  const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+  return failedWrites > 0 ? 1 : status;
 }
 
 }  // namespace sphera

@@ -37,7 +37,7 @@ int launchWeb() {
   int status = 0;
   {
     Machine machine(*backend);
-    status = runProgram(activeProfile().moduleName, machine, runViewer);
+    status = runOnMachine(activeProfile().moduleName, machine, runViewer);
   }
   tellPage("ended", std::to_string(status));
   return status;

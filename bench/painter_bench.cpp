@@ -35,10 +35,9 @@ void BM_PaintDisc(benchmark::State& state) {
   const int r = static_cast<int>(state.range(0));
   const ScreenDisc discs[2] = {discAt(screen.width() / 2, screen.height() / 2, r, 1),
                                discAt(screen.width() / 2, screen.height() / 2, r, 2)};
-  Whole secondColour = 0;
   int turn = 0;
   for (auto _ : state) {
-    paintDisc(machine, discs[turn], secondColour);
+    benchmark::DoNotOptimize(paintDisc(machine, discs[turn]));
     turn ^= 1;
     benchmark::ClobberMemory();
   }
@@ -61,9 +60,8 @@ void BM_PaintScreenDiscs(benchmark::State& state) {
     const int rs = screen.width() * 45 / 100 - (i * 13) % 17;
     discs[i] = discAt(xs, ys, rs, 1 + i % screen.highestColour());
   }
-  Whole secondColour = 0;
   for (auto _ : state) {
-    for (const ScreenDisc& d : discs) paintDisc(machine, d, secondColour);
+    for (const ScreenDisc& d : discs) benchmark::DoNotOptimize(paintDisc(machine, d));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kAtoms);

@@ -9,7 +9,7 @@ namespace sphera::bench {
 class QuietBackend : public Backend {
  public:
   void attach(const Screen&) override {}
-  void modeChanged(const Screen&) override {}
+  void modeChanged() override {}
   // There will never be a key.
   void pumpKeys(Keyboard& keyboard, Pump pump) override;
   void textOut(std::string_view) override {}

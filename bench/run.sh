@@ -17,10 +17,10 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 echo "Building in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
-  >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 >/dev/null
+  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap sphera-snap16 \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -69,6 +69,32 @@ process sphera16 menu "" menu16
 process sphera4 sheet '1\n30\n' sheet4
 process sphera16 sheet '1\n30\n' sheet16
 
+# sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
+# points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
+# command to the last file written.
+mkdir "$work/snap"
+awk 'BEGIN {
+  for (i = 0; i < 200; i++) {
+    z = 1 - 2 * (i + 0.5) / 200; ring = sqrt(1 - z * z); shell = 4 + 2 * (i % 3)
+    a = 2.399963229728653 * i
+    printf "%d %.3f %.3f %.3f %.2f\r\n", 1 + i % 12, shell * ring * cos(a),
+      shell * ring * sin(a), shell * z, 1 + 0.25 * (i % 4)
+  } }' >"$work/snap/BALL.DAT"
+snap_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
+(cd "$work/snap" && /usr/bin/time -v "$build/sphera-snap" "${snap_args[@]}" >/dev/null \
+  2>"$work/snap16.time")
+begin=$(date +%s%N)
+for ((i = 0; i < starts; i++)); do
+  (cd "$work/snap" && "$build/sphera-snap" "${snap_args[@]}" >/dev/null 2>&1)
+done
+end=$(date +%s%N)
+awk -v ns=$((end - begin)) -v n=$starts '
+  /Maximum resident set size/ { rss = $NF }
+  /User time/ { user = $NF }
+  /System time/ { sys = $NF }
+  END { printf "snap16 %.2f %.0f %.3f\n", ns / n / 1e6, rss, user + sys }' \
+  "$work/snap16.time" >>"$work/process.txt"
+
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
 awk '
@@ -80,6 +106,8 @@ awk '
     else if (keep && field == "cpu_time") cpu[key] = value
     else if (keep && field == "time_unit") unit[key] = value
     else if (keep && field == "items_per_second") items[key] = value
+    else if (keep && field == "vs_plain") vsPlain[key] = value
+    else if (keep && field == "vs_std_fill") vsStd[key] = value
     else if (keep && field == "frame") frame[key] = value
     else if (keep && field == "atom") atom[key] = value
     else if (keep && field == "disc") disc[key] = value
@@ -88,13 +116,22 @@ awk '
   FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
   function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
   END {
-    printf "Flood fill, 640x350 screen     pixels/s   std::fill, same bytes   ratio\n"
-    n = split("whole maze disc", ids, " ")
+    printf "Flood fill, 640x350 screen   pixels/s   plain fill   vs plain   std::fill   vs std::fill\n"
+    n = split("whole maze maze4 disc", ids, " ")
     label["whole"] = "whole screen"; label["maze"] = "maze of border lines"
-    label["disc"] = "small disc (radius 8)"
+    label["maze4"] = "maze4 (gaps every 16)"; label["disc"] = "small disc (radius 8)"
     for (i = 1; i <= n; i++) {
-      f = items["screen/BM_Fill/" ids[i]]; s = items["screen/BM_StdFill/" ids[i]]
-      printf "  %-27s %7.3f G   %12.3f G         %5.3f\n", label[ids[i]], f / 1e9, s / 1e9, f / s
+      f = items["screen/BM_Fill/" ids[i]]; p = items["screen/BM_PlainFill/" ids[i]]
+      s = items["screen/BM_StdFill/" ids[i]]; turns = "screen/BM_FillInTurns/" ids[i]
+      printf "  %-25s %7.3f G  %8.3f G   %7.2f  %8.3f G  %9.3f\n", label[ids[i]], f / 1e9,
+        p / 1e9, vsPlain[turns], s / 1e9, vsStd[turns]
+    }
+    printf "\nWhole screen by row painter      pixels/s   vs std::fill\n"
+    split("words sse2 avx2", forms, " ")
+    for (i = 1; i <= 3; i++) {
+      k = "screen/BM_FillWith/whole/" forms[i]
+      if (k in items) printf "  %-30s %7.3f G  %9.3f\n", forms[i], items[k] / 1e9,
+        items[k] / items["screen/BM_StdFill/whole"]
     }
     printf "\nEllipse outline (us)            r 1      r 8     r 40\n"
     printf "  sphera4 (aspect 0.9)     %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/4"),
@@ -123,10 +160,11 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
-    split("menu4 menu16 sheet4 sheet16", runs, " ")
+    split("menu4 menu16 sheet4 sheet16 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
-    for (i = 1; i <= 4; i++) {
+    what["snap16"] = "sphera-snap, 200-atom ball"
+    for (i = 1; i <= 5; i++) {
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }

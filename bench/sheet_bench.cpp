@@ -30,8 +30,8 @@ void drawSheet(Machine& machine, ProgramState& state) {
     loadMolecule(machine.file(), state.fileName, state.atoms);
     arrangeFrame(state.atoms, state.fit, kTheta, phi);
     for (int i = 1; i <= state.atoms.count; ++i) {
-      paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor),
-                state.secondColour);
+      state.secondColour =
+          paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor));
     }
     machine.file().close();
     advanceSheet(state.cursor);

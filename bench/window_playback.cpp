@@ -42,18 +42,6 @@
 #include "viewer/driver.h"
 #include "viewer/profile.h"
 
-namespace sphera {
-
-const DisplayProfile& activeProfile() {
-#if WINDOW_PLAYBACK_COLOURS == 4
-  return kSphera4Profile;
-#else
-  return kSphera16Profile;
-#endif
-}
-
-}  // namespace sphera
-
 namespace {
 
 using sphera::Backend;
@@ -116,8 +104,8 @@ class TimingBackend : public Backend {
     screen_ = &screen;
     window_.attach(screen);
   }
-  void modeChanged(const Screen& screen) override { window_.modeChanged(screen); }
-  void drawing() override { window_.drawing(); }
+  void modeChanged() override { window_.modeChanged(); }
+  void showProgress() override { window_.showProgress(); }
   void textOut(std::string_view text) override { window_.textOut(text); }
   void finish() override { window_.finish(); }
 
@@ -291,7 +279,7 @@ int main(int argc, char** argv) {
   TimingBackend timing(*window, settings, findings);
   {
     sphera::Machine machine(timing);
-    sphera::runProgram(sphera::activeProfile().moduleName, machine, sphera::runViewer);
+    sphera::runOnMachine(sphera::activeProfile().moduleName, machine, sphera::runViewer);
   }
   if (findings.longRunFrames.size() < 2 || !findings.menuEnd) {
     std::fprintf(stderr, "The viewer did not reach the playback and the menu as expected.\n");

@@ -14,13 +14,13 @@
 # Figures are printed, not judged; the exit status is non-zero only when
 # something could not be run.
 #
-# Usage: bench/window_playback.sh [build dir]    (default: build)
+# Usage: bench/window_playback.sh [build dir]    (default: build/test)
 # WINDOW_PLAYBACK_FRAMES sets the strip frames played (default 300, ten
 # seconds at the window's 30 a second); SPHERA_FPS is passed on.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(realpath "${1:-$here/../build}")
+build=$(realpath "${1:-$here/../build/test}")
 frames=${WINDOW_PLAYBACK_FRAMES:-300}
 menu_seconds=2
 
@@ -30,7 +30,7 @@ for program in sphera4 sphera16; do
     exit 1
   fi
 done
-if ! ldd "$build/sphera4" | grep -q libSDL2; then
+if ! ldd "$build/sphera4" | grep libSDL2 >/dev/null; then
   echo "window playback: $build/sphera4 was built without the window backend" >&2
   exit 1
 fi
@@ -57,15 +57,7 @@ for child in $(cat /proc/$PPID/task/*/children); do
   if [[ $(cat "/proc/$child/comm" 2>/dev/null) == Xvfb ]]; then server=$child; fi
 done
 server_ticks() { if [[ -n $server ]]; then ticks "$server"; else echo 0; fi; }
-within() {  # seconds, then a command retried until it succeeds
-  local limit=$(($1 * 100))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.01
-  done
-  return 1
-}
+source "$COMMON"  # within
 alive() { kill -0 "$pid" 2>/dev/null; }
 percent() { awk -v t="$1" -v s="$2" -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
@@ -126,5 +118,5 @@ for colours in 4 16; do
 done
 SESSION
 
-WORK=$work BUILD=$build FRAMES=$frames MENU_SECONDS=$menu_seconds timeout -s KILL $((frames / 3 + 300)) \
+WORK=$work COMMON=$here/../scripts/lib/common.sh BUILD=$build FRAMES=$frames MENU_SECONDS=$menu_seconds timeout -s KILL $((frames / 3 + 300)) \
   xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$work/session.sh"

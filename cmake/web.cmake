@@ -15,19 +15,36 @@ set(SPHERA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build catches e
 add_compile_options(${SPHERA_WEB_EXCEPTIONS})
 add_link_options(${SPHERA_WEB_EXCEPTIONS})
 
+# Text rules and safe file writing, shared by the machine and the converter.
+add_library(sphera_common STATIC src/platform/atomic_file.cpp src/platform/text.cpp)
+target_include_directories(sphera_common PUBLIC src)
+
 file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
+list(REMOVE_ITEM platform_sources ${PROJECT_SOURCE_DIR}/src/platform/atomic_file.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)
+target_link_libraries(sphera_platform PUBLIC sphera_common)
 
+# No libpng and no giflib here: the web files encode PNGs themselves and
+# say that recording is not available.
 file(GLOB backend_sources CONFIGURE_DEPENDS src/platform/backends/*.cpp)
-list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_writer|web)\\.cpp$")
+list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_encode|gif_recorder|web)\\.cpp$")
 add_library(sphera_backends STATIC ${backend_sources})
 target_link_libraries(sphera_backends PUBLIC sphera_platform)
 
+# The viewer once per program, as in the native build.
 file(GLOB viewer_sources CONFIGURE_DEPENDS src/viewer/*.cpp)
-add_library(sphera_viewer STATIC ${viewer_sources})
-target_link_libraries(sphera_viewer PUBLIC sphera_platform)
+add_library(sphera_viewer_objects OBJECT ${viewer_sources})
+target_link_libraries(sphera_viewer_objects PUBLIC sphera_platform)
+foreach(colours 4 16)
+  add_library(sphera_viewer${colours} STATIC $<TARGET_OBJECTS:sphera_viewer_objects>
+              src/viewer/programs/sphera${colours}.cpp)
+  target_link_libraries(sphera_viewer${colours} PUBLIC sphera_platform)
+endforeach()
 
+# The page's converter reads the built-in formats only.
+set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)
 add_subdirectory(src/mol2dat)
 target_compile_options(mol2dat_core PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/charconv_double.h")
 
@@ -38,10 +55,10 @@ set(node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
 add_library(sphera_launch STATIC apps/launch.cpp)
 target_include_directories(sphera_launch PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(sphera_launch PRIVATE SPHERA_VERSION="${PROJECT_VERSION}")
-target_link_libraries(sphera_launch PUBLIC sphera_viewer sphera_backends)
+target_link_libraries(sphera_launch PUBLIC sphera_backends)
 foreach(colours 4 16)
   add_executable(sphera${colours}-node apps/sphera${colours}.cpp)
-  target_link_libraries(sphera${colours}-node PRIVATE sphera_launch)
+  target_link_libraries(sphera${colours}-node PRIVATE sphera_launch sphera_viewer${colours})
   target_link_options(sphera${colours}-node PRIVATE ${node_link_options})
   set_target_properties(sphera${colours}-node PROPERTIES SUFFIX ".js")
 endforeach()
@@ -61,10 +78,10 @@ set(web_link_options
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)
 target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(sphera_web PUBLIC sphera_viewer sphera_backends mol2dat_core)
+target_link_libraries(sphera_web PUBLIC sphera_backends mol2dat_core)
 foreach(colours 4 16)
-  add_executable(sphera${colours}-web apps/web${colours}.cpp)
-  target_link_libraries(sphera${colours}-web PRIVATE sphera_web)
+  add_executable(sphera${colours}-web apps/web_main.cpp)
+  target_link_libraries(sphera${colours}-web PRIVATE sphera_web sphera_viewer${colours})
   target_link_options(sphera${colours}-web PRIVATE ${web_link_options} -sEXPORT_NAME=Sphera${colours})
   set_target_properties(sphera${colours}-web PROPERTIES SUFFIX ".js" OUTPUT_NAME sphera${colours}
                         RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE})
@@ -99,11 +116,10 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB viewer_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/viewer_*_test.cpp)
   foreach(colours 4 16)
-    add_executable(viewer_tests${colours} ${viewer_test_sources} tests/test_support.cpp
-                   tests/profile_for_tests.cpp)
-    target_compile_definitions(viewer_tests${colours} PRIVATE SPHERA_TEST_COLOURS=${colours}
-                               SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_link_libraries(viewer_tests${colours} PRIVATE sphera_viewer sphera_backends gtest_main)
+    add_executable(viewer_tests${colours} ${viewer_test_sources} tests/test_support.cpp)
+    target_compile_definitions(viewer_tests${colours} PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(viewer_tests${colours} PRIVATE sphera_viewer${colours} sphera_backends
+                          gtest_main)
     target_link_options(viewer_tests${colours} PRIVATE ${node_link_options})
     set_target_properties(viewer_tests${colours} PROPERTIES SUFFIX ".js")
     add_test(NAME node.viewer_tests${colours}
@@ -111,8 +127,9 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   endforeach()
   # The platform units that need neither libpng nor other processes (the
   # screen's own tests need a newer clang than this toolchain's).
-  set(node_unit_tests numbers text_value screen_fill font console keyboard_script
-      key_script dos_names dir_listing command text_file scaler mol2dat)
+  set(node_unit_tests numbers text_value text ring_buffer pixel_row screen_fill font console
+      keyboard_script key_script dos_names dir_listing command text_file scaler picture_aspect
+      mol2dat mol2dat_orient mol2dat_molecules)
   set(unit_sources "")
   foreach(unit ${node_unit_tests})
     if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${unit}_test.cpp)
@@ -125,8 +142,8 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   target_link_options(unit_tests PRIVATE ${node_link_options})
   set_target_properties(unit_tests PROPERTIES SUFFIX ".js")
   # The web has no other programs to start, and node's file layer cannot
-  # make the named pipe one case needs.
+  # make the named pipe or the hard link that two cases need.
   add_test(NAME node.unit_tests
            COMMAND node $<TARGET_FILE:unit_tests> --gtest_brief=1
-                   --gtest_filter=-CommandTest.ComspecProgram*:TextFileTest.RefusesWhatIsNotAFileOfThisFolder)
+                   --gtest_filter=-CommandTest.ComspecProgram*:TextFileTest.RefusesWhatIsNotAFileOfThisFolder:Mol2datProgram.NeverWritesOverItsInput)
 endif()

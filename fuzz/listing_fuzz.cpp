@@ -15,6 +15,7 @@
 #include "platform/command.h"
 #include "platform/dir_listing.h"
 #include "platform/dos_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "viewer/catalogue.h"
 

@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.setMode(profile.screenMode);
   auto table = std::make_unique<AtomTable>();
   FitScale fit;
-  Whole secondColour = 0;
   try {
     for (int frame : frames) {
       SheetCursor cursor;
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       for (int i = 1; i <= table->count; ++i) {
         const ScreenDisc disc = screenDisc(table->rows[i], fit, cursor);
-        paintDisc(machine, disc, secondColour);
+        const Whole secondColour = paintDisc(machine, disc);
         check(secondColour == 1 || secondColour == 3, "the second colour is 1 or 3");
       }
       machine.file().close();

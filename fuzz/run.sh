@@ -32,9 +32,7 @@ for entry in "${harnesses[@]}"; do
   read -r name _ _ <<<"$entry"
   targets+=("fuzz_$name")
 done
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="${SPHERA_FUZZ_CXX:-clang++-14}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPHERA_FUZZ=ON -DSPHERA_WERROR=ON \
-  -DSPHERA_TESTS=OFF -DSPHERA_BENCHMARKS=OFF -DSPHERA_WINDOW=OFF >/dev/null
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="${SPHERA_FUZZ_CXX:-clang++-14}" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/findings" "$build/logs"

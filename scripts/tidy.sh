@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
 # Runs clang-tidy, with the checks .clang-tidy enables, over the programs'
-# sources; any finding fails.
+# sources. A finding fails, and so does clang-tidy itself failing (a file it
+# cannot parse, a missing compile database, the tool missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/tidy
-cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DSPHERA_TESTS=OFF \
-  -DSPHERA_BENCHMARKS=OFF >/dev/null
-findings=$(git ls-files 'src/*.cpp' 'apps/*.cpp' | grep -vE '/web[^/]*\.cpp$' |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null | grep -E "warning:|error:" || true)
+source scripts/lib/common.sh
+need clang-tidy "the static checks"
+cmake --preset tidy >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# The sources this configuration builds (the window backend's only where
+# SDL2 is installed), as the compile database lists them.
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'apps/*.cpp' |
+  grep -Fxf <(sed -n 's|^ *"file": *"'"$PWD"'/\(.*\)",\{0,1\}$|\1|p' build/tidy/compile_commands.json))
+[[ ${#sources[@]} -gt 0 ]] || { echo "clang-tidy: no sources in build/tidy/compile_commands.json" >&2; exit 1; }
+status=0
+printf '%s\n' "${sources[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p build/tidy --quiet >"$log" 2>&1 || status=$?
 # The web edition's own files are built only for WebAssembly: checked with
-# that toolchain's headers when it is installed (the headers they share
-# with the rest are checked above).
+# that toolchain's headers when it is installed (the headers they share with
+# the rest are checked above).
+web_sources=()
 sysroot=/usr/share/emscripten/cache/sysroot
 if [[ -d $sysroot/include ]]; then
-  findings+=$(git ls-files 'src/*.cpp' 'apps/*.cpp' | grep -E '/web[^/]*\.cpp$' |
+  mapfile -t web_sources < <(git ls-files 'src/*.cpp' 'apps/*.cpp' | grep -E '/web[^/]*\.cpp$')
+  printf '%s\n' "${web_sources[@]}" |
     xargs -P "$(nproc)" -I{} clang-tidy --quiet --header-filter='^$' {} -- -std=c++20 \
       --target=wasm32-unknown-emscripten --sysroot="$sysroot" -nostdinc++ \
       -isystem "$sysroot/include/c++/v1" -isystem "$sysroot/include/compat" \
       -isystem "$sysroot/include" -D__EMSCRIPTEN__ -DEMSCRIPTEN -fexceptions \
-      -I"$PWD/src" -I"$PWD" 2>/dev/null | grep -E "warning:|error:" || true)
+      -I"$PWD/src" -I"$PWD" >>"$log" 2>&1 || status=$?
 else
   echo "clang-tidy: the web edition's files not checked (no WebAssembly toolchain)"
 fi
-if [[ -n "$findings" ]]; then
-  echo "$findings" | sort -u
+if [[ $status -ne 0 ]] || grep -qE "warning:|error:" "$log"; then
+  grep -E "warning:|error:" "$log" | sort -u || cat "$log"
+  echo "clang-tidy: failed (status $status)" >&2
   exit 1
 fi
-echo "clang-tidy: clean"
+echo "clang-tidy: clean ($((${#sources[@]} + ${#web_sources[@]})) files)"

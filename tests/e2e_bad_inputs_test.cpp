@@ -232,7 +232,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
   fs::path tools_;
 };
 
-TEST_P(BadInputs, EndAsTheyMustAndTouchNothingButTheListing) {
+TEST_P(BadInputs, EndRightAndTouchOnlyTheListing) {
   const BadInput& input = GetParam();
   if (input.needsPermissions && geteuid() == 0) GTEST_SKIP() << "root may read and write anything";
   const fs::path& folder = folder_->path();
@@ -247,7 +247,7 @@ TEST_P(BadInputs, EndAsTheyMustAndTouchNothingButTheListing) {
   const std::string failure = input.failure;
   if (!failure.empty()) {
     EXPECT_EQ(run.err, failure + "\n");
-    const std::string report = failure + "\n\n" + kHitAnyKey;
+    const std::string report = failure + "\n\n" + kHitAnyKey + "\n";
     ASSERT_GE(run.out.size(), report.size()) << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - report.size()), report);
     EXPECT_EQ(count(run.out, failure), 1u);

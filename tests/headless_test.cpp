@@ -124,7 +124,7 @@ TEST(ScriptedBackend, UsedUpScriptEndsTheProgramWritingTheFinalSnapshotOnce) {
   auto backend = makeScriptedBackend(parseKeyScript("7\n"), options);
   Machine machine(*backend);
   int asked = 0;
-  const int status = runProgram("TEST", machine, [&](Machine& m) {
+  const int status = runOnMachine("TEST", machine, [&](Machine& m) {
     m.setMode(ScreenMode::Cga320x200);
     for (;;) {
       m.console().print("Angle? ");
@@ -134,7 +134,8 @@ TEST(ScriptedBackend, UsedUpScriptEndsTheProgramWritingTheFinalSnapshotOnce) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(printed.text(), "Angle? 7\nAngle? ");
+  // The last line is ended for whatever reads the text next.
+  EXPECT_EQ(printed.text(), "Angle? 7\nAngle? \n");
   ASSERT_TRUE(std::filesystem::exists("end.png"));
   EXPECT_EQ(folder.read("end.png.txt").substr(0, 16), "Angle? 7\nAngle?\n");
 
@@ -147,7 +148,7 @@ TEST(ScriptedBackend, ProgramEndingByItselfStillGetsTheFinalSnapshot) {
   TempFolder folder;
   auto backend = makeScriptedBackend(parseKeyScript("more keys"), quiet("end.png"));
   Machine machine(*backend);
-  runProgram("TEST", machine, [](Machine& m) { m.setMode(ScreenMode::Ega640x350); });
+  runOnMachine("TEST", machine, [](Machine& m) { m.setMode(ScreenMode::Ega640x350); });
   EXPECT_TRUE(std::filesystem::exists("end.png"));
   EXPECT_TRUE(std::filesystem::exists("end.png.txt"));
 }

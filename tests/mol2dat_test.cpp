@@ -246,7 +246,7 @@ TEST(Mol2datProgram, MissingInputAndBadCommandLines) {
       {"a.xyz", "--first", "0"},
       {"a.xyz", "--first=201"},
       {"a.xyz", "--first", "2x"},
-      {"a.xyz", "--format", "cif"},
+      {"a.xyz", "--format", "nosuch"},
       {"a.xyz", "--verbose"},
   };
   for (const auto& args : usageErrors) {
@@ -257,6 +257,10 @@ TEST(Mol2datProgram, MissingInputAndBadCommandLines) {
   Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, kUsage);
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("mol2dat ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
   EXPECT_TRUE(folderContents(folder.path()).empty());
 }
 
@@ -307,6 +311,27 @@ TEST(Mol2datProgram, FailedWritesLeaveNoFileAndKeepTheOldOne) {
   // A good conversion replaces the old file whole.
   EXPECT_EQ(run({"a.xyz", "-o", "OLD.DAT"}).status, 0);
   EXPECT_EQ(folder.read("OLD.DAT"), "7 0.5000 0.0000 0.0000 1.70\r\n");
+}
+
+TEST(Mol2datProgram, NeverWritesOverItsInput) {
+  TempFolder folder;
+  const std::string xyz = xyzOf(1);
+  folder.write("WATER.DAT", xyz);
+  folder.write("a.xyz", xyz);
+  fs::create_hard_link(folder.path() / "a.xyz", folder.path() / "LINKED.DAT");
+  // The default name, an explicit one, and another name of the same file.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"WATER.DAT", "--format", "xyz"},
+                                             {"a.xyz", "-o", "./a.xyz"},
+                                             {"a.xyz", "-o", "LINKED.DAT"}}) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_NE(r.err.find("is the input file"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(folder.read("WATER.DAT"), xyz);
+  EXPECT_EQ(folder.read("a.xyz"), xyz);
+  EXPECT_EQ(folderContents(folder.path()),
+            (std::set<std::string>{"WATER.DAT", "a.xyz", "LINKED.DAT"}));
 }
 
 TEST(Mol2datProgram, WarnsWhenTheOutputNameIsNotOneTheViewerLists) {

@@ -2,11 +2,14 @@
 // whatever the fill does to be quick, it must paint the same pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/pixel_row.h"
 #include "platform/screen.h"
 
 namespace sphera {
@@ -69,7 +72,63 @@ void scribble(Screen& s, std::mt19937& random, int colours) {
   }
 }
 
-TEST(ScreenFillAgainstTheRule, PaintsTheSamePixelsOnRandomPictures) {
+// Border lines every `pitch` rows with gaps of `gap` pixels every `every`
+// columns, the corridors holding stray patches of paint: long runs reached
+// again from many short ones, and runs wholly of the paint colour beside
+// them.
+void maze(Screen& s, std::mt19937& random, int pitch, int gap, int every, int paint) {
+  std::uniform_int_distribution<int> across(0, s.width() - 1);
+  for (int y = pitch - 1; y < s.height(); y += pitch) {
+    for (int x = 0; x < s.width(); ++x) {
+      if ((x + y) % every >= gap) s.setPixel(x, y, 15);
+    }
+  }
+  for (int y = 0; y < s.height(); y += pitch + 1) {
+    const int from = across(random);
+    for (int x = from; x < std::min(from + 40, s.width()); ++x) s.setPixel(x, y, paint);
+  }
+}
+
+// Runs the comparison with each row painter this processor has.
+class ScreenFillAgainstTheRule : public testing::TestWithParam<pixel_row_detail::NamedPainter> {
+ protected:
+  void SetUp() override { pixel_row_detail::widePainter = GetParam().paint; }
+  void TearDown() override { pixel_row_detail::widePainter = chosen_; }
+
+ private:
+  pixel_row_detail::WidePainter chosen_ = pixel_row_detail::widePainter;
+};
+
+INSTANTIATE_TEST_SUITE_P(RowPainters, ScreenFillAgainstTheRule,
+                         testing::ValuesIn(pixel_row_detail::wideForms().begin(),
+                                           pixel_row_detail::wideForms().end()),
+                         [](const testing::TestParamInfo<pixel_row_detail::NamedPainter>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsOnMazes) {
+  std::mt19937 random(4);
+  // pitch, gap, every: one-pixel gaps every 16 columns, wider and narrower
+  // gaps, corridors one row high.
+  const std::vector<std::array<int, 3>> mazes = {{4, 1, 16}, {4, 2, 16},  {4, 3, 40},  {2, 1, 5},
+                                                 {3, 5, 9},  {6, 1, 200}, {4, 33, 100}};
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (const auto& [pitch, gap, every] : mazes) {
+      for (int paint : {1, 15, 0}) {
+        Screen fast;
+        fast.setMode(mode);
+        maze(fast, random, pitch, gap, every, std::min(paint, fast.highestColour()));
+        Screen slow = fast;
+        fast.fill(1, 0, paint, 15);
+        referenceFill(slow, 1, 0, paint, 15);
+        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+            << "maze " << pitch << "/" << gap << "/" << every << " paint " << paint;
+      }
+    }
+  }
+}
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsOnRandomPictures) {
   std::mt19937 random(20240611);
   for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
     for (int picture = 0; picture < 40; ++picture) {

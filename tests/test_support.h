@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
+#include "viewer/profile.h"
 
 namespace sphera::testing {
 
@@ -32,6 +33,12 @@ class TempFolder {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+// Whether the viewer under test is the sixteen-colour program, as its own
+// profile names it. Only tests that link a viewer library can call it.
+inline bool sixteenColourProgram() {
+  return std::string_view(activeProfile().moduleName) == "SPHERA16";
+}
 
 // The message of the failure `action` raises, or "no failure".
 inline std::string failureOf(const std::function<void()>& action) {
@@ -57,7 +64,7 @@ class TestBackend : public Backend {
   int polls() const { return polls_; }
 
   void attach(const Screen&) override {}
-  void modeChanged(const Screen&) override {}
+  void modeChanged() override {}
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
     if (pump == Pump::Poll) ++polls_;
     while (!keys_.empty() && !keyboard.full()) {

@@ -3,7 +3,6 @@
 #include "platform/machine.h"
 #include "test_support.h"
 #include "viewer/catalogue.h"
-#include "viewer/profile.h"
 
 namespace sphera {
 namespace {
@@ -43,31 +42,6 @@ TEST(Catalogue, KeepsLinesWithCapitalDatAndAtMostTwenty) {
   EXPECT_EQ(catalogue.entries[20], "M120     DAT");
   EXPECT_TRUE(catalogue.entries[0].empty());
   EXPECT_FALSE(machine.file().isOpen());
-}
-
-TEST(Profile, FramesAreAngleStepsApartAndTheLastIsAFullTurn) {
-  const DisplayProfile& p = activeProfile();
-  EXPECT_EQ(p.angleStep, roundWhole(360.0L / p.frameCount));
-  int frames = 0;
-  float last = 0;
-  for (float phi = p.angleStep; phi <= 360.0F; phi = store(Real(phi) + p.angleStep)) {
-    ++frames;
-    last = phi;
-  }
-  EXPECT_EQ(frames, p.frameCount);
-  EXPECT_EQ(last, 360.0F);
-#if SPHERA_TEST_COLOURS == 4
-  EXPECT_EQ(p.frameCount, 24);
-  EXPECT_EQ(p.cellColumnStart, 0.0F);
-  EXPECT_EQ(p.cellColumnRestart, 1.0F);
-  EXPECT_EQ(p.circleAspect, 0.9F);
-  EXPECT_STREQ(p.moduleName, "SPHERA4");
-#else
-  EXPECT_EQ(p.frameCount, 30);
-  EXPECT_EQ(p.cellColumnStart, 1.0F);
-  EXPECT_FALSE(p.circleAspect.has_value());
-  EXPECT_STREQ(p.moduleName, "SPHERA16");
-#endif
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "test_support.h"
 #include "viewer/geometry.h"
 #include "viewer/profile.h"
 
 namespace sphera {
 namespace {
+
+using testing::sixteenColourProgram;
 
 struct Spot {
   float type, x, y, z, radius;
@@ -54,8 +57,6 @@ std::string failureOf(AtomTable& t, FitScale& fit, float theta, float phi) {
   return "no failure";
 }
 
-bool sixteen() { return activeProfile().colourRule == ColourRule::TypeCode; }
-
 TEST(Geometry, ScreenDiscOfOneAtom) {
   const FitScale fit{1.0F, 1.0F, 1.2F};
   const SheetCursor first{activeProfile().cellColumnStart, activeProfile().cellRowStart};
@@ -72,7 +73,7 @@ TEST(Geometry, ScreenDiscOfOneAtom) {
       {{2, -0.5F, 0, 0.4F, 0, 2.5F}, {26, 21, 0, 0, 2}, {43, 26, 0, 0, 2}},
   };
   for (const Case& c : cases) {
-    const ScreenDisc want = sixteen() ? c.sixteen : c.four;
+    const ScreenDisc want = sixteenColourProgram() ? c.sixteen : c.four;
     const ScreenDisc got = screenDisc(c.atom, fit, first);
     EXPECT_EQ(got.xs, want.xs) << c.atom.x;
     EXPECT_EQ(got.ys, want.ys) << c.atom.x;

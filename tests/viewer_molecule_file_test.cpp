@@ -8,14 +8,13 @@
 #include "platform/text_file.h"
 #include "test_support.h"
 #include "viewer/molecule_file.h"
-#include "viewer/profile.h"
 
 namespace sphera {
 namespace {
 
-using testing::TempFolder;
+using testing::sixteenColourProgram;
 
-bool sixteen() { return activeProfile().colourRule == ColourRule::TypeCode; }
+using testing::TempFolder;
 
 std::string records(int count) {
   std::string text;
@@ -60,7 +59,7 @@ TEST(MoleculeColour, RuleOfTheProfile) {
       {16, 16, 16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(atomColour(c.type), sixteen() ? c.sixteen : c.four) << c.type;
+    EXPECT_EQ(atomColour(c.type), sixteenColourProgram() ? c.sixteen : c.four) << c.type;
   }
 }
 
@@ -81,9 +80,9 @@ TEST(MoleculeFile, ReadsAtomsColoursAndBounds) {
   EXPECT_EQ(first.y, -3);
   EXPECT_EQ(first.z, 4);
   EXPECT_EQ(first.radius, 1.5F);
-  EXPECT_EQ(first.colour, sixteen() ? 16 : 2);
+  EXPECT_EQ(first.colour, sixteenColourProgram() ? 16 : 2);
   EXPECT_EQ(table.rows[2].radius, 0.25F);
-  EXPECT_EQ(table.rows[3].colour, sixteen() ? 6 : 3);
+  EXPECT_EQ(table.rows[3].colour, sixteenColourProgram() ? 6 : 3);
   EXPECT_EQ(table.xmin, -1);
   EXPECT_EQ(table.xmax, 2);
   EXPECT_EQ(table.ymin, -3);

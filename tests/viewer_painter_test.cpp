@@ -16,16 +16,16 @@
 namespace sphera {
 namespace {
 
+using testing::sixteenColourProgram;
+
 using testing::TestBackend;
 
 constexpr int kUnder = 2;
 
-bool sixteen() { return activeProfile().colourRule == ColourRule::TypeCode; }
-
 // How far the outline of radius r reaches up and down: the four-colour
 // viewer passes aspect 0.9 (factor 230), the sixteen-colour screen's default
 // factor is 187.
-int reachUpDown(int r) { return (r * (sixteen() ? 187 : 230) + 128) / 256; }
+int reachUpDown(int r) { return (r * (sixteenColourProgram() ? 187 : 230) + 128) / 256; }
 
 class Painter : public ::testing::Test {
  protected:
@@ -37,7 +37,8 @@ class Painter : public ::testing::Test {
     }
   }
   int at(int x, int y) { return machine_.screen().pixel(x, y); }
-  void paint(const ScreenDisc& disc) { paintDisc(machine_, disc, secondColour_); }
+  // Returns the rim colour of the middle passes.
+  Whole paint(const ScreenDisc& disc) { return paintDisc(machine_, disc); }
 
   // Along the centre row and column: colour E inside, 0 on the rim at
   // rs + 1, and the earlier picture just beyond it.
@@ -56,7 +57,6 @@ class Painter : public ::testing::Test {
 
   TestBackend backend_;
   Machine machine_;
-  Whole secondColour_ = 0;
 };
 
 TEST(PainterSeeds, OrderAndPlaces) {
@@ -82,7 +82,8 @@ TEST(PainterSeeds, OrderAndPlaces) {
 TEST_F(Painter, OneDiscIsFilledAndRimmed) {
   // The atom at the centre of a cell, as the geometry maps it; then a
   // larger disc in each of the colours that choose the second colour.
-  const ScreenDisc centred = sixteen() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
+  const ScreenDisc centred =
+      sixteenColourProgram() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
   struct Case {
     ScreenDisc disc;
     Whole second;
@@ -92,24 +93,23 @@ TEST_F(Painter, OneDiscIsFilledAndRimmed) {
       {{200, 80, 10, 2, 3}, 1},
   };
   for (const Case& c : cases) {
-    paint(c.disc);
+    const Whole second = paint(c.disc);
     expectDisc(c.disc);
-    EXPECT_EQ(secondColour_, c.second);
+    EXPECT_EQ(second, c.second);
   }
 }
 
 TEST_F(Painter, ColourZeroHidesWhatLiesBeneath) {
   const ScreenDisc disc{100, 80, 10, 2, 0};
-  paint(disc);
+  EXPECT_EQ(paint(disc), 3);
   expectDisc(disc);
-  EXPECT_EQ(secondColour_, 3);
 }
 
 TEST_F(Painter, ADiscOverOneOfTheSameColour) {
   const ScreenDisc first{100, 80, 10, 2, 1};
   const ScreenDisc second{110, 80, 10, 2, 1};
   paint(first);
-  paint(second);
+  const Whole rim = paint(second);
   EXPECT_EQ(at(88, 80), kUnder);
   EXPECT_EQ(at(89, 80), 0);  // the first disc's far rim survives
   EXPECT_EQ(at(95, 80), 1);  // and so does its uncovered part
@@ -120,7 +120,7 @@ TEST_F(Painter, ADiscOverOneOfTheSameColour) {
   const int up = reachUpDown(second.rs + 1);
   EXPECT_EQ(at(110, 80 - up), 0);
   EXPECT_EQ(at(110, 80 + up), 0);
-  EXPECT_EQ(secondColour_, 3);
+  EXPECT_EQ(rim, 3);
 }
 
 TEST_F(Painter, TheRightSeedClearsPastABackgroundBarrier) {

@@ -11,15 +11,16 @@
 namespace sphera {
 namespace {
 
+using testing::sixteenColourProgram;
+
 using testing::TestBackend;
 
-bool sixteen() { return activeProfile().colourRule == ColourRule::TypeCode; }
-
 TEST(Sheet, CellOffsetsOverAViewing) {
-  const std::vector<float> columns = sixteen() ? std::vector<float>{1, 97, 193, 289, 385, 481}
-                                               : std::vector<float>{0, 48, 96, 144, 192, 240};
-  const std::vector<float> rows =
-      sixteen() ? std::vector<float>{0, 56, 112, 168, 224} : std::vector<float>{4, 42, 80, 118};
+  const std::vector<float> columns = sixteenColourProgram()
+                                         ? std::vector<float>{1, 97, 193, 289, 385, 481}
+                                         : std::vector<float>{0, 48, 96, 144, 192, 240};
+  const std::vector<float> rows = sixteenColourProgram() ? std::vector<float>{0, 56, 112, 168, 224}
+                                                         : std::vector<float>{4, 42, 80, 118};
   const int frames = activeProfile().frameCount;
   ASSERT_EQ(frames, static_cast<int>(columns.size() * rows.size()));
 
@@ -32,14 +33,15 @@ TEST(Sheet, CellOffsetsOverAViewing) {
     const std::size_t column = frame % 6;
     const std::size_t row = frame / 6;
     // The four-colour sheet starts its first row one column further left.
-    const float expectedColumn = (!sixteen() && row > 0) ? columns[column] + 1 : columns[column];
+    const float expectedColumn =
+        (!sixteenColourProgram() && row > 0) ? columns[column] + 1 : columns[column];
     EXPECT_EQ(cursor.columnOffset, expectedColumn) << "frame " << frame + 1;
     EXPECT_EQ(cursor.rowOffset, rows[row]) << "frame " << frame + 1;
     advanceSheet(cursor);
   }
   // After the last frame: the start of the row below the sheet.
   EXPECT_EQ(cursor.columnOffset, 1);
-  EXPECT_EQ(cursor.rowOffset, sixteen() ? 280 : 156);
+  EXPECT_EQ(cursor.rowOffset, sixteenColourProgram() ? 280 : 156);
 }
 
 TEST(Sheet, CellBoxes) {
@@ -49,7 +51,7 @@ TEST(Sheet, CellBoxes) {
   SheetCursor cursor;
   startSheet(machine, cursor);
   const Screen& screen = machine.screen();
-  if (sixteen()) {
+  if (sixteenColourProgram()) {
     for (std::uint8_t p : screen.pixels()) ASSERT_EQ(p, 0);
     return;
   }

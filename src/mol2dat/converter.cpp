@@ -1,70 +1,120 @@
 // The mol2dat program's flow: options, read, check, write.
 #include "mol2dat/converter.h"
 
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
+#include "mol2dat/openbabel_reader.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 
 const char* const kUsage =
-    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol]\n"
+    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [options]\n"
+    "       mol2dat --smiles SMILES [-o OUTPUT.DAT]    mol2dat --list-formats\n"
     "\n"
-    "Converts a molecule in XYZ, PDB or MDL molfile/SD format into a .DAT file\n"
-    "for sphera4 and sphera16: one atom per line, \"type x y z radius\", DOS line\n"
-    "ends. The element gives the type code (the colour) and the van der Waals\n"
-    "radius; coordinates are kept as they are (angstrom).\n"
+    "Converts a molecule into a .DAT file for sphera4 and sphera16: one atom per\n"
+    "line, \"type x y z radius\", DOS line ends. The element gives the type code\n"
+    "(the colour) and the van der Waals radius; coordinates are kept as they are\n"
+    "(angstrom) unless --orient is given. mol2dat reads XYZ, PDB and MDL\n"
+    "molfile/SD files itself, and with Open Babel every format the library\n"
+    "knows (--list-formats).\n"
+    "\n"
+    "How the viewer shows the axes: it turns the molecule about its z axis, the\n"
+    "vertical of every picture (z down, x to the right, y towards you), one step\n"
+    "per picture. The view angle (theta) tilts that axis towards you: at 0 each\n"
+    "picture shows the x-z plane, at 90 you look along the z axis at the x-y\n"
+    "plane. A molecule drawn flat in x-y, as most files are, is edge-on at 0 and\n"
+    "face-on only at 90; --orient turns it so that it reads well at 0.\n"
     "\n"
     "  -o OUTPUT      write OUTPUT (default: INPUT's base name in upper case,\n"
     "                 cut to 8 characters, with .DAT, in the current folder)\n"
     "  --first N      keep the first N atoms (1 to 200); the viewer holds at\n"
-    "                 most 200, so larger inputs need this\n"
-    "  --format F     read INPUT as xyz, pdb or mol (also sdf) instead of going\n"
-    "                 by its extension (.xyz, .pdb, .ent, .mol, .sdf)\n"
-    "  -h, --help     show this text\n";
+    "                 most 200, so larger inputs need this or --residues\n"
+    "  --format F     read INPUT as F (xyz, pdb, mol or sdf, or an Open Babel\n"
+    "                 code such as cif, mmcif, mol2, cml) instead of going by\n"
+    "                 its extension\n"
+    "  --reader R     builtin or openbabel: which reads xyz, pdb and mol files\n"
+    "  --list-formats print the formats this mol2dat reads\n"
+    "  --smiles S     make the molecule from a SMILES string: hydrogens added,\n"
+    "                 3D coordinates built and cleaned up by a force field; a\n"
+    "                 name after the string ('CCO ethanol') names the file\n"
+    "  --inchi S      the same from an InChI string\n"
+    "  --index N      of a file with several molecules, convert the N-th\n"
+    "  --all          convert every molecule, each to a file of its own named\n"
+    "                 after its title or INPUT's name and its number\n"
+    "  --residues[=chain]\n"
+    "                 one disc per residue, coloured by residue kind (or by\n"
+    "                 chain); waters are left out\n"
+    "  --waters       with --residues: keep the waters\n"
+    "  --ligands      with --residues: hetero groups other than water as atoms\n"
+    "  --chain A[,B]  keep only these chains\n"
+    "  --add-hydrogens  add the hydrogens the file leaves out\n"
+    "  --build-3d     build 3D coordinates for a flat (2D) drawing\n"
+    "  --orient       centre the molecule and turn it to its principal axes: the\n"
+    "                 largest spread along z (vertical), the second along x, the\n"
+    "                 smallest along y (depth), so the two largest lie in the x-z\n"
+    "                 plane seen face-on at theta 0; a turn, never a mirror image.\n"
+    "                 Molecules built by --smiles, --inchi and --build-3d are\n"
+    "                 always turned so\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
 
 namespace {
 
 int parseFirst(const std::string& text) {
-  int n = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || n < 1 ||
-      n > kMaxAtoms)
+  const int n = parseWholeNumber<int>(text).value_or(0);
+  if (n < 1 || n > kMaxAtoms)
     throw UsageError("--first needs a whole number from 1 to " + std::to_string(kMaxAtoms) +
                      ", not '" + text + "'");
   return n;
 }
 
-InputFormat parseFormat(const std::string& text) {
-  std::optional<InputFormat> format = formatFromName(text);
-  if (!format) throw UsageError("--format must be xyz, pdb or mol, not '" + text + "'");
-  return *format;
+void parseFormat(const std::string& text, Options& options) {
+  options.format = formatFromName(text);
+  options.libraryFormat.reset();
+  if (options.format) return;
+  if (libraryReads(text)) {
+    options.libraryFormat = text;
+    return;
+  }
+  throw UsageError("--format must be xyz, pdb or mol" +
+                   std::string(libraryAvailable() ? " or a code from --list-formats" : "") +
+                   ", not '" + text + "'");
 }
 
-// An upper-case 8.3 name ending in .DAT is what the viewer's menu expects.
-bool isViewerName(const std::string& fileName) {
-  if (fileName.size() < 5 || fileName.size() > 12) return false;
-  if (fileName.substr(fileName.size() - 4) != ".DAT") return false;
-  const std::string base = fileName.substr(0, fileName.size() - 4);
-  for (char c : base)
-    if (!std::isupper(static_cast<unsigned char>(c)) &&
-        !std::isdigit(static_cast<unsigned char>(c)) && c != '_' && c != '-')
-      return false;
-  return true;
+int parseIndex(const std::string& text) {
+  const int n = parseWholeNumber<int>(text).value_or(0);
+  if (n < 1) throw UsageError("--index needs a whole number from 1, not '" + text + "'");
+  return n;
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(path, std::string("cannot open: ") + std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) fail(path, "cannot read");
-  return text;
+std::vector<std::string> parseChains(const std::string& text) {
+  std::vector<std::string> chains;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > start) chains.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  if (chains.empty()) throw UsageError("--chain needs a chain name");
+  return chains;
+}
+
+// Every option that only the library can carry out.
+void checkLibraryNeeds(const Options& options) {
+  if (libraryAvailable()) return;
+  const char* needs = options.smiles                            ? "--smiles"
+                      : options.inchi                           ? "--inchi"
+                      : options.reader == ReaderChoice::Library ? "--reader openbabel"
+                      : options.addHydrogens                    ? "--add-hydrogens"
+                      : options.build3d                         ? "--build-3d"
+                                                                : nullptr;
+  if (needs)
+    throw UsageError(std::string(needs) +
+                     " needs Open Babel, which this mol2dat was built without");
 }
 
 }  // namespace
@@ -79,6 +129,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--orient") {
+      options.orient = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -88,9 +142,41 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (arg.starts_with("--first=")) {
       options.first = parseFirst(arg.substr(8));
     } else if (arg == "--format") {
-      options.format = parseFormat(value(arg));
+      parseFormat(value(arg), options);
     } else if (arg.starts_with("--format=")) {
-      options.format = parseFormat(arg.substr(9));
+      parseFormat(arg.substr(9), options);
+    } else if (arg == "--reader" || arg.starts_with("--reader=")) {
+      const std::string reader = arg == "--reader" ? value(arg) : arg.substr(9);
+      if (reader == "builtin")
+        options.reader = ReaderChoice::Builtin;
+      else if (reader == "openbabel")
+        options.reader = ReaderChoice::Library;
+      else
+        throw UsageError("--reader must be builtin or openbabel, not '" + reader + "'");
+    } else if (arg == "--list-formats") {
+      options.listFormats = true;
+    } else if (arg == "--smiles") {
+      options.smiles = value(arg);
+    } else if (arg == "--inchi") {
+      options.inchi = value(arg);
+    } else if (arg == "--index" || arg.starts_with("--index=")) {
+      options.index = parseIndex(arg == "--index" ? value(arg) : arg.substr(8));
+    } else if (arg == "--all") {
+      options.all = true;
+    } else if (arg == "--residues" || arg == "--residues=kind") {
+      options.residues = ResidueColours::Kind;
+    } else if (arg == "--residues=chain") {
+      options.residues = ResidueColours::Chain;
+    } else if (arg == "--waters") {
+      options.waters = true;
+    } else if (arg == "--ligands") {
+      options.ligands = true;
+    } else if (arg == "--chain" || arg.starts_with("--chain=")) {
+      options.chains = parseChains(arg == "--chain" ? value(arg) : arg.substr(8));
+    } else if (arg == "--add-hydrogens") {
+      options.addHydrogens = true;
+    } else if (arg == "--build-3d") {
+      options.build3d = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option '" + arg + "'");
     } else if (options.input.empty()) {
@@ -99,22 +185,27 @@ Options parseOptions(const std::vector<std::string>& args) {
       throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
     }
   }
-  if (!options.help && options.input.empty()) throw UsageError("no input file");
+  if (options.help || options.version || options.listFormats) return options;
+  const bool notation = options.smiles || options.inchi;
+  if (options.smiles && options.inchi)
+    throw UsageError("--smiles and --inchi are one molecule each");
+  if (notation && (options.all || options.index))
+    throw UsageError("--smiles and --inchi give one molecule; --all and --index are for files");
+  if (notation && !options.input.empty())
+    throw UsageError("an input file and a molecule given by --smiles or --inchi are two inputs");
+  if (!notation && options.input.empty()) throw UsageError("no input file");
   if (options.output && options.output->empty()) throw UsageError("-o needs a file name");
+  if (options.all && options.output) throw UsageError("--all names its files itself; drop -o");
+  if (options.all && options.index) throw UsageError("--all and --index cannot go together");
+  if ((options.waters || options.ligands) && !options.residues)
+    throw UsageError(std::string(options.waters ? "--waters" : "--ligands") +
+                     " goes with --residues");
+  checkLibraryNeeds(options);
   return options;
 }
 
 std::string dosOutputName(std::string_view inputPath) {
-  std::string base = std::filesystem::path(inputPath).stem().string();
-  std::string name;
-  for (char c : base) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) && u < 0x80)
-      name += static_cast<char>(std::toupper(u));
-    else if (c == '_' || c == '-')
-      name += c;
-    if (name.size() == 8) break;
-  }
+  const std::string name = dosBase(std::filesystem::path(inputPath).stem().string());
   return name.empty() ? std::string() : name + ".DAT";
 }
 
@@ -130,40 +221,15 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << kUsage;
     return 0;
   }
-
-  try {
-    std::optional<InputFormat> format =
-        options.format ? options.format : formatFromExtension(options.input);
-    if (!format) fail(options.input, "unknown file type; use --format xyz, pdb or mol");
-    std::string output = options.output ? *options.output : dosOutputName(options.input);
-    if (output.empty())
-      fail(options.input, "no DOS file name can be made from this name; give one with -o");
-
-    std::vector<SourceAtom> atoms =
-        readMolecule(readWholeFile(options.input), options.input, *format);
-    const std::size_t total = atoms.size();
-    if (total == 0) fail(options.input, "no atoms");
-    if (options.first) {
-      if (atoms.size() > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
-    } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
-      fail(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
-                              std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
-    }
-
-    std::vector<DatRecord> records = toRecords(atoms, options.input);
-    writeFileAtomically(output, formatDat(records));
-
-    if (!isViewerName(std::filesystem::path(output).filename().string()))
-      err << "mol2dat: warning: " << output
-          << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
-    out << "mol2dat: wrote " << output << " (";
-    if (atoms.size() < total) out << "first " << atoms.size() << " of ";
-    out << total << " atoms)\n";
+  if (options.version) {
+    out << "mol2dat " << SPHERA_VERSION << "\n";
     return 0;
-  } catch (const ConversionError& e) {
-    err << "mol2dat: " << e.what() << "\n";
-    return 1;
   }
+  if (options.listFormats) {
+    out << formatList();
+    return 0;
+  }
+  return runConversion(options, out, err);
 }
 
 }  // namespace sphera::mol2dat

@@ -9,17 +9,37 @@
 #include <vector>
 
 #include "mol2dat/readers.h"
+#include "mol2dat/residues.h"
 
 namespace sphera::mol2dat {
 
 extern const char* const kUsage;
 
+// Which reader reads the input: the built-in one for XYZ, PDB and molfiles,
+// the library for the rest, unless forced.
+enum class ReaderChoice { Automatic, Builtin, Library };
+
 struct Options {
   std::string input;
   std::optional<std::string> output;
   std::optional<int> first;
-  std::optional<InputFormat> format;
+  std::optional<InputFormat> format;         // --format naming a built-in format
+  std::optional<std::string> libraryFormat;  // --format naming another of the library's
+  ReaderChoice reader = ReaderChoice::Automatic;
+  std::optional<std::string> smiles;
+  std::optional<std::string> inchi;
+  std::optional<int> index;  // 1-based
+  bool all = false;
+  std::optional<ResidueColours> residues;
+  bool waters = false;
+  bool ligands = false;
+  std::vector<std::string> chains;
+  bool addHydrogens = false;
+  bool build3d = false;
+  bool orient = false;
+  bool listFormats = false;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be followed.

@@ -2,12 +2,14 @@
 // DOS line ends.
 #pragma once
 
-#include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mol2dat/elements.h"
 #include "mol2dat/molecule.h"
 
 namespace sphera::mol2dat {
@@ -25,18 +27,22 @@ struct DatRecord {
   double radius = 0;
 };
 
+// Where elements the table lacks may be found.
+using ElementFallback = std::function<std::optional<Element>(std::string_view symbol)>;
+
 // Looks up every atom's element and checks its coordinates; errors name the
 // atom's line.
-std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file);
+std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::string& file,
+                                 const ElementFallback& fallback = {});
 
 // The file's bytes: fixed decimals (never an exponent), single blanks
 // between numbers, CR LF after every record including the last, and
 // nothing after it (an extra line end would read as one more number).
 std::string formatDat(std::span<const DatRecord> records);
 
-// Writes the bytes under a temporary name in the target's folder and then
-// renames it into place, so the target is either the old file or the whole
-// new one. On failure nothing new is left behind.
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// Writes the bytes so that the target is either the old file or the whole
+// new one; on failure nothing new is left behind and a ConversionError says
+// why.
+void writeDatFile(const std::string& target, std::string_view bytes);
 
 }  // namespace sphera::mol2dat

@@ -18,10 +18,10 @@
 // has no tabulated van der Waals radius; 2.00 is the usual stand-in.
 #include "mol2dat/elements.h"
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <string>
+
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
@@ -34,7 +34,9 @@ constexpr int kRed = 4;
 constexpr int kMagenta = 5;
 constexpr int kBrown = 6;
 constexpr int kLightGrey = 7;
-constexpr int kWhite = 8;  // drawn as bright white; magenta in 4 colours
+// Palette entry 8 is dark grey; the 16-colour viewer draws code 8 in bright
+// white instead, and the 4-colour one folds it onto magenta.
+constexpr int kDarkGreyDrawnWhite = 8;
 constexpr int kLightBlue = 9;
 constexpr int kLightGreen = 10;
 constexpr int kLightCyan = 11;
@@ -44,38 +46,61 @@ constexpr int kYellow = 14;
 constexpr int kBrightWhite = 15;
 
 constexpr Element kElements[] = {
-    {"H", 1, kWhite, 1.20},          {"He", 2, kLightCyan, 1.40},
-    {"Li", 3, kMagenta, 1.82},       {"Be", 4, kGreen, 1.53},
-    {"B", 5, kLightMagenta, 1.92},   {"C", 6, kLightGrey, 1.70},
-    {"N", 7, kLightBlue, 1.55},      {"O", 8, kLightRed, 1.52},
-    {"F", 9, kLightGreen, 1.47},     {"Ne", 10, kLightCyan, 1.54},
-    {"Na", 11, kMagenta, 2.27},      {"Mg", 12, kGreen, 1.73},
-    {"Al", 13, kLightMagenta, 1.84}, {"Si", 14, kBrown, 2.10},
-    {"P", 15, kBrown, 1.80},         {"S", 16, kYellow, 1.80},
-    {"Cl", 17, kLightGreen, 1.75},   {"Ar", 18, kLightCyan, 1.88},
-    {"K", 19, kMagenta, 2.75},       {"Ca", 20, kGreen, 2.31},
-    {"Fe", 26, kBrown, 2.00},        {"Ni", 28, kGreen, 1.63},
-    {"Cu", 29, kBrown, 1.40},        {"Zn", 30, kCyan, 1.39},
-    {"Ga", 31, kLightMagenta, 1.87}, {"Ge", 32, kBrown, 2.11},
-    {"As", 33, kLightMagenta, 1.85}, {"Se", 34, kBrown, 1.90},
-    {"Br", 35, kRed, 1.85},          {"Kr", 36, kLightCyan, 2.02},
-    {"Rb", 37, kMagenta, 3.03},      {"Sr", 38, kGreen, 2.49},
-    {"Pd", 46, kCyan, 1.63},         {"Ag", 47, kLightGrey, 1.72},
-    {"Cd", 48, kYellow, 1.58},       {"In", 49, kLightMagenta, 1.93},
-    {"Sn", 50, kLightGrey, 2.17},    {"Sb", 51, kLightMagenta, 2.06},
-    {"Te", 52, kBrown, 2.06},        {"I", 53, kMagenta, 1.98},
-    {"Xe", 54, kLightCyan, 2.16},    {"Cs", 55, kMagenta, 3.43},
-    {"Ba", 56, kGreen, 2.68},        {"Pt", 78, kBrightWhite, 1.75},
-    {"Au", 79, kYellow, 1.66},       {"Hg", 80, kBrightWhite, 1.55},
-    {"Tl", 81, kLightMagenta, 1.96}, {"Pb", 82, kCyan, 2.02},
-    {"Bi", 83, kLightMagenta, 2.07}, {"U", 92, kBlue, 1.86},
+    {"H", 1, kDarkGreyDrawnWhite, 1.20},
+    {"He", 2, kLightCyan, 1.40},
+    {"Li", 3, kMagenta, 1.82},
+    {"Be", 4, kGreen, 1.53},
+    {"B", 5, kLightMagenta, 1.92},
+    {"C", 6, kLightGrey, 1.70},
+    {"N", 7, kLightBlue, 1.55},
+    {"O", 8, kLightRed, 1.52},
+    {"F", 9, kLightGreen, 1.47},
+    {"Ne", 10, kLightCyan, 1.54},
+    {"Na", 11, kMagenta, 2.27},
+    {"Mg", 12, kGreen, 1.73},
+    {"Al", 13, kLightMagenta, 1.84},
+    {"Si", 14, kBrown, 2.10},
+    {"P", 15, kBrown, 1.80},
+    {"S", 16, kYellow, 1.80},
+    {"Cl", 17, kLightGreen, 1.75},
+    {"Ar", 18, kLightCyan, 1.88},
+    {"K", 19, kMagenta, 2.75},
+    {"Ca", 20, kGreen, 2.31},
+    {"Fe", 26, kBrown, 2.00},
+    {"Ni", 28, kGreen, 1.63},
+    {"Cu", 29, kBrown, 1.40},
+    {"Zn", 30, kCyan, 1.39},
+    {"Ga", 31, kLightMagenta, 1.87},
+    {"Ge", 32, kBrown, 2.11},
+    {"As", 33, kLightMagenta, 1.85},
+    {"Se", 34, kBrown, 1.90},
+    {"Br", 35, kRed, 1.85},
+    {"Kr", 36, kLightCyan, 2.02},
+    {"Rb", 37, kMagenta, 3.03},
+    {"Sr", 38, kGreen, 2.49},
+    {"Pd", 46, kCyan, 1.63},
+    {"Ag", 47, kLightGrey, 1.72},
+    {"Cd", 48, kYellow, 1.58},
+    {"In", 49, kLightMagenta, 1.93},
+    {"Sn", 50, kLightGrey, 2.17},
+    {"Sb", 51, kLightMagenta, 2.06},
+    {"Te", 52, kBrown, 2.06},
+    {"I", 53, kMagenta, 1.98},
+    {"Xe", 54, kLightCyan, 2.16},
+    {"Cs", 55, kMagenta, 3.43},
+    {"Ba", 56, kGreen, 2.68},
+    {"Pt", 78, kBrightWhite, 1.75},
+    {"Au", 79, kYellow, 1.66},
+    {"Hg", 80, kBrightWhite, 1.55},
+    {"Tl", 81, kLightMagenta, 1.96},
+    {"Pb", 82, kCyan, 2.02},
+    {"Bi", 83, kLightMagenta, 2.07},
+    {"U", 92, kBlue, 1.86},
 };
 
 std::string normalised(std::string_view name) {
-  std::string out(name);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  std::string out = lowerCase(name);
+  if (!out.empty()) out[0] = asciiUpper(out[0]);
   return out;
 }
 
@@ -86,11 +111,10 @@ std::span<const Element> elementTable() { return kElements; }
 std::optional<Element> findElement(std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (std::isdigit(static_cast<unsigned char>(name[0]))) {
-    int number = 0;
-    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (error != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+    const std::optional<int> number = parseWholeNumber<int>(name);
+    if (!number) return std::nullopt;
     for (const Element& e : kElements)
-      if (e.atomicNumber == number) return e;
+      if (e.atomicNumber == *number) return e;
     return std::nullopt;
   }
   std::string symbol = normalised(name);

@@ -1,22 +1,10 @@
 // Choosing a reader: by the command line's word or the file's extension.
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "mol2dat/readers.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
-namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-}  // namespace
-
 std::vector<SourceAtom> readMolecule(std::string_view text, const std::string& file,
                                      InputFormat format) {
   switch (format) {

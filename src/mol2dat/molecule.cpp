@@ -3,11 +3,13 @@
 
 namespace sphera::mol2dat {
 
-void failAt(const std::string& file, int line, const std::string& what) {
+void rejectAt(const std::string& file, int line, const std::string& what) {
+  // Readers that do not count lines give 0.
+  if (line <= 0) reject(file, what);
   throw ConversionError(file + ":" + std::to_string(line) + ": " + what);
 }
 
-void fail(const std::string& file, const std::string& what) {
+void reject(const std::string& file, const std::string& what) {
   throw ConversionError(file + ": " + what);
 }
 

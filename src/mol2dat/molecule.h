@@ -21,9 +21,10 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Raises a ConversionError that points at one line of a file.
-[[noreturn]] void failAt(const std::string& file, int line, const std::string& what);
-// Raises a ConversionError about a file as a whole.
-[[noreturn]] void fail(const std::string& file, const std::string& what);
+// Throws a ConversionError that points at one line of a file, or at the
+// file as a whole when the line is not known (0).
+[[noreturn]] void rejectAt(const std::string& file, int line, const std::string& what);
+// Throws a ConversionError about a file as a whole.
+[[noreturn]] void reject(const std::string& file, const std::string& what);
 
 }  // namespace sphera::mol2dat

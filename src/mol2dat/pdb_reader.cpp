@@ -4,13 +4,10 @@
 #include "mol2dat/elements.h"
 #include "mol2dat/readers.h"
 #include "mol2dat/text_lines.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 namespace {
-
-bool startsWith(std::string_view line, std::string_view word) {
-  return line.substr(0, word.size()) == word;
-}
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
@@ -37,18 +34,18 @@ std::vector<SourceAtom> readPdb(std::string_view text, const std::string& file) 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     const int lineNumber = static_cast<int>(i) + 1;
-    if (startsWith(line, "ENDMDL") || startsWith(line, "END ") || line == "END") break;
-    if (!startsWith(line, "ATOM  ") && !startsWith(line, "HETATM")) continue;
+    if (line.starts_with("ENDMDL") || line.starts_with("END ") || line == "END") break;
+    if (!line.starts_with("ATOM  ") && !line.starts_with("HETATM")) continue;
     char altLoc = line.size() > 16 ? line[16] : ' ';
     if (altLoc != ' ' && altLoc != 'A' && altLoc != '1') continue;
-    if (line.size() < 54) failAt(file, lineNumber, "missing coordinates");
+    if (line.size() < 54) rejectAt(file, lineNumber, "missing coordinates");
     SourceAtom atom;
     atom.x = parseCoordinate(columns(line, 30, 8), file, lineNumber);
     atom.y = parseCoordinate(columns(line, 38, 8), file, lineNumber);
     atom.z = parseCoordinate(columns(line, 46, 8), file, lineNumber);
     atom.element = std::string(trimmed(columns(line, 76, 2)));
     if (atom.element.empty()) atom.element = elementFromAtomName(columns(line, 12, 4));
-    if (atom.element.empty()) failAt(file, lineNumber, "no element in the record or atom name");
+    if (atom.element.empty()) rejectAt(file, lineNumber, "no element in the record or atom name");
     atom.line = lineNumber;
     atoms.push_back(std::move(atom));
   }

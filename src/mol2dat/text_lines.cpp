@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mol2dat/molecule.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 
@@ -33,13 +34,6 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
-std::string_view trimmed(std::string_view text) {
-  std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
-}
-
 std::string_view columns(std::string_view line, std::size_t first, std::size_t count) {
   if (first >= line.size()) return {};
   return line.substr(first, count);
@@ -47,7 +41,7 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t c
 
 double parseCoordinate(std::string_view text, const std::string& file, int line) {
   std::string_view digits = trimmed(text);
-  if (digits.empty()) failAt(file, line, "missing coordinate");
+  if (digits.empty()) rejectAt(file, line, "missing coordinate");
   std::string_view number = digits;
   if (number.front() == '+') number.remove_prefix(1);
   double value = 0;
@@ -55,7 +49,7 @@ double parseCoordinate(std::string_view text, const std::string& file, int line)
                                       std::chars_format::general);
   // from_chars takes no second sign, so "+-1" and "++1" are refused too.
   if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value))
-    failAt(file, line, "coordinate '" + std::string(digits) + "' is not a number");
+    rejectAt(file, line, "coordinate '" + std::string(digits) + "' is not a number");
   return value;
 }
 

@@ -14,9 +14,6 @@ std::vector<std::string_view> splitLines(std::string_view text);
 // The fields of a line separated by blanks and tabs.
 std::vector<std::string_view> splitFields(std::string_view line);
 
-// Blanks and tabs removed from both ends.
-std::string_view trimmed(std::string_view text);
-
 // The columns [first, first + count) of a line, 0-based, shorter (or empty)
 // when the line ends early.
 std::string_view columns(std::string_view line, std::size_t first, std::size_t count);

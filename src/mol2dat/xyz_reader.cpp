@@ -1,31 +1,27 @@
 // The XYZ format: the simplest exchange format, one atom per line after a
 // count and a comment.
-#include <charconv>
-
 #include "mol2dat/readers.h"
 #include "mol2dat/text_lines.h"
+#include "platform/text.h"
 
 namespace sphera::mol2dat {
 
 std::vector<SourceAtom> readXyz(std::string_view text, const std::string& file) {
   std::vector<std::string_view> lines = splitLines(text);
-  if (lines.empty()) fail(file, "empty file");
+  if (lines.empty()) reject(file, "empty file");
   std::string_view countText = trimmed(lines[0]);
-  long count = -1;
-  auto [end, error] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
-  if (countText.empty() || error != std::errc{} || end != countText.data() + countText.size() ||
-      count < 0)
-    failAt(file, 1, "bad atom count '" + std::string(countText) + "'");
+  const long count = parseWholeNumber<long>(countText).value_or(-1);
+  if (count < 0) rejectAt(file, 1, "bad atom count '" + std::string(countText) + "'");
 
   std::vector<SourceAtom> atoms;
   for (long i = 0; i < count; ++i) {
     const int lineNumber = static_cast<int>(i) + 3;
     if (static_cast<std::size_t>(lineNumber) > lines.size())
-      failAt(file, lineNumber,
-             "file ends after " + std::to_string(i) + " of " + std::to_string(count) + " atoms");
+      rejectAt(file, lineNumber,
+               "file ends after " + std::to_string(i) + " of " + std::to_string(count) + " atoms");
     std::vector<std::string_view> fields = splitFields(lines[lineNumber - 1]);
-    if (fields.empty()) failAt(file, lineNumber, "empty line where an atom was expected");
-    if (fields.size() < 4) failAt(file, lineNumber, "missing coordinates");
+    if (fields.empty()) rejectAt(file, lineNumber, "empty line where an atom was expected");
+    if (fields.size() < 4) rejectAt(file, lineNumber, "missing coordinates");
     SourceAtom atom;
     atom.element = std::string(fields[0]);
     atom.x = parseCoordinate(fields[1], file, lineNumber);

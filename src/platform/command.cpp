@@ -2,10 +2,8 @@
 // that knows `DIR pattern > file`.
 #include "platform/command.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,29 +11,22 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/dir_listing.h"
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/text.h"
 
 extern char** environ;
 
 namespace sphera {
 namespace {
 
-constexpr int kTemporaryNameAttempts = 100;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 bool hasBlank(std::string_view text) { return text.find_first_of(" \t") != std::string_view::npos; }
 
 // Started directly, without a shell, so the command line reaches it as one
 // argument exactly as the program wrote it.
-void runProgram(const char* program, std::string_view commandLine) {
+void runCommandProcessor(const char* program, std::string_view commandLine) {
   std::string slashC = "/C";
   std::string line(commandLine);
   std::string name = program;
@@ -49,34 +40,17 @@ void runProgram(const char* program, std::string_view commandLine) {
   }
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
-// The listing is written beside its target and renamed over it, so whoever
-// reads the target sees either the old listing or the whole new one.
+// The listing replaces its target whole, so whoever reads the target sees
+// either the old listing or the new one; the old machine's error for a
+// listing it cannot write is all the program hears of the reason.
 void replaceFile(const std::string& target, const std::string& text) {
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-    temporary = ".dir-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) fail(Fault::IllegalFunctionCall, Site::WriteListing);
-  const bool written = writeAll(fd, text);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    fail(Fault::IllegalFunctionCall, Site::WriteListing);
-  }
+  const auto failure = writeFileAtomically(
+      target,
+      [&](std::FILE* file) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+      },
+      0666, /*durable=*/false);
+  if (failure) fail(Fault::IllegalFunctionCall, Site::WriteListing);
 }
 
 void runDir(std::string_view arguments) {
@@ -106,7 +80,7 @@ void runDir(std::string_view arguments) {
 void runCommand(std::string_view commandLine) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr && *comspec != '\0') {
-    runProgram(comspec, commandLine);
+    runCommandProcessor(comspec, commandLine);
     return;
   }
   // Without COMSPEC the machine's own "\COMMAND.COM" runs the command.

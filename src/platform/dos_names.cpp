@@ -9,13 +9,13 @@
 #include <memory>
 #include <set>
 
+#include "platform/text.h"
+
 namespace sphera {
 namespace {
 
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The characters DOS allows in a name besides letters and digits.
 bool isNameCharacter(char c) {
@@ -32,7 +32,7 @@ std::string keptCharacters(std::string_view part, std::size_t limit) {
   std::string kept;
   for (char c : part) {
     if (kept.size() == limit) break;
-    if (isNameCharacter(c)) kept += upper(c);
+    if (isNameCharacter(c)) kept += asciiUpper(c);
   }
   return kept;
 }
@@ -67,17 +67,6 @@ struct FolderCloser {
 }  // namespace
 
 std::string DosFile::shortName() const { return joined(base, extension); }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
-}
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = upper(c);
-  return result;
-}
 
 bool isShortName(std::string_view name) {
   const std::size_t dot = name.find('.');

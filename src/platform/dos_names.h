@@ -49,7 +49,4 @@ std::vector<DosFile> listDosFiles(const std::string& folder = ".");
 // case.
 std::optional<std::string> findDosFile(std::string_view dosName, const std::string& folder = ".");
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-std::string upperCase(std::string_view text);
-
 }  // namespace sphera

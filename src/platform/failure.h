@@ -2,7 +2,7 @@
 //
 // Every failed platform operation is fatal. It is raised as a `Failure`
 // carrying the machine's message and the place that failed; one handler at
-// the top of the program (see `runProgram`) turns it into the failure report.
+// the top of the program (see `runOnMachine`) turns it into the failure report.
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,11 @@
 // Backspace, 27 Esc, 3 Ctrl-C.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "platform/ring_buffer.h"
 
 namespace sphera {
 
@@ -33,17 +34,13 @@ class Keyboard {
 
   // For backends: false when the buffer is full and the key was dropped,
   // as the old machine beeped and forgot it.
-  bool push(std::uint8_t key);
-  bool full() const { return count_ == kCapacity; }
-  bool empty() const { return count_ == 0; }
+  bool push(std::uint8_t key) { return typeAhead_.push(key); }
+  bool full() const { return typeAhead_.full(); }
+  bool empty() const { return typeAhead_.empty(); }
 
  private:
-  std::optional<std::uint8_t> take();
-
   Backend& backend_;
-  std::array<std::uint8_t, kCapacity> ring_{};
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  RingBuffer<std::uint8_t, kCapacity> typeAhead_;
 };
 
 }  // namespace sphera

@@ -31,7 +31,10 @@ class Machine {
 
   // Lets a window present what has been drawn; cheap enough to call per
   // drawing operation.
-  void drawing();
+  void showProgress();
+
+  // Whether what the console prints is seen on standard error's terminal.
+  bool textShownWithErrors() const;
 
   // Closes files and restores the mode found at start.
   void end();
@@ -47,9 +50,11 @@ class Machine {
 // Runs `program` on the machine and ends it the one way the machine ends
 // programs: a failure is reported on the screen and on standard error, a
 // key is awaited, then files are closed and the start-up mode is restored.
+// (Standard error is left out when the screen's text is seen on the same
+// terminal: the report is read once.)
 // Returns the exit status, 0 in every case.
 template <typename Program>
-int runProgram(std::string_view moduleName, Machine& machine, Program&& program);
+int runOnMachine(std::string_view moduleName, Machine& machine, Program&& program);
 
 // The failure report's first line: message, module name and address.
 std::string failureLine(std::string_view message, std::string_view moduleName,
@@ -61,7 +66,7 @@ void reportFailure(Machine& machine, std::string_view moduleName, const std::str
                    std::string_view address);
 
 template <typename Program>
-int runProgram(std::string_view moduleName, Machine& machine, Program&& program) {
+int runOnMachine(std::string_view moduleName, Machine& machine, Program&& program) {
   try {
     program(machine);
   } catch (const ProgramEnd&) {

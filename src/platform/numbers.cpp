@@ -42,7 +42,10 @@ Whole roundWhole(Real value) {
   // the floating-point environment: one instruction instead of a library call.
   const Real nearest = std::rint(value);
   if (nearest < -32768.0L || nearest > 32767.0L) fail(Fault::Overflow, Site::RoundWhole);
-  return static_cast<Whole>(nearest);
+  // Whole already, so through double exactly; converting from long double
+  // straight away would switch the x87 rounding mode to truncation and back,
+  // which stalls the pipeline on every call.
+  return static_cast<Whole>(static_cast<double>(nearest));
 }
 
 Real floorReal(Real value) { return std::floor(value); }

@@ -1,10 +1,13 @@
 // Searches along a row of one-byte pixels, a machine word at a time where the
-// C library has no routine for it.
+// C library has no routine for it, and the fill's one pass that paints a
+// stretch of a row while it looks for the border that ends it.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace sphera {
 
@@ -27,7 +30,107 @@ inline int firstZeroByte(std::uint64_t word) {
   return flags == 0 ? 8 : std::countr_zero(flags) / 8;
 }
 
+inline void store(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
+
 }  // namespace pixel_row_detail
+
+// Where painting a stretch stopped (its first pixel of the border colour, or
+// its end) and whether any pixel painted had held a colour other than the
+// paint.
+struct PaintedStretch {
+  std::uint8_t* end;
+  bool changed;
+};
+
+namespace pixel_row_detail {
+
+// Pixel by pixel: the meaning of the faster forms, which must agree with it.
+inline PaintedStretch paintUntilBytes(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                      std::uint8_t paint) {
+  bool changed = false;
+  for (; first != last && *first != border; ++first) {
+    changed = changed || *first != paint;
+    *first = paint;
+  }
+  return {first, changed};
+}
+
+// A word at a time. The word holding the border is written back whole, its
+// pixels from the border on as they were. A stretch that does not end on a
+// word's boundary ends with a word that overlaps the one before; it is
+// loaded first, since a load overlapping a store still in flight would wait
+// for that store to reach the cache.
+inline PaintedStretch paintUntilWords(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                      std::uint8_t paint) {
+  if (std::endian::native != std::endian::little || last - first < 8) {
+    return paintUntilBytes(first, last, border, paint);
+  }
+  const std::uint64_t borders = kEveryByte * border;
+  const std::uint64_t paints = kEveryByte * paint;
+  std::uint8_t* const tail = last - 8;
+  const std::uint64_t tailWord = load(tail);
+  std::uint64_t changed = 0;
+  // Paints the word at p, which held `word`, up to its first border pixel.
+  const auto paintWord = [&](std::uint8_t* p, std::uint64_t word) -> std::uint8_t* {
+    const int at = firstZeroByte(word ^ borders);
+    if (at == 8) {
+      changed |= word ^ paints;
+      store(p, paints);
+      return nullptr;
+    }
+    const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
+    changed |= (word ^ paints) & before;
+    store(p, (word & ~before) | (paints & before));
+    return p + at;
+  };
+  for (; last - first >= 8; first += 8) {
+    if (std::uint8_t* const end = paintWord(first, load(first))) return {end, changed != 0};
+  }
+  // The pixels the last word shares with the one before are no border.
+  std::uint8_t* end = first == last ? nullptr : paintWord(tail, tailWord);
+  return {end == nullptr ? last : end, changed != 0};
+}
+
+// The widest form this processor has (32 or 16 bytes at a step on x86-64,
+// words elsewhere), taken at the first call. Tests and benchmarks may set it
+// to any of wideForms().
+using WidePainter = PaintedStretch (*)(std::uint8_t*, std::uint8_t*, std::uint8_t, std::uint8_t);
+extern WidePainter widePainter;
+
+struct NamedPainter {
+  const char* name;
+  WidePainter paint;
+};
+// Every form this processor can run, the plain ones first.
+std::span<const NamedPainter> wideForms();
+
+// Below this many pixels a call through widePainter costs more than it saves.
+constexpr std::ptrdiff_t kWideFrom = 32;
+
+}  // namespace pixel_row_detail
+
+// Paints [first, last) up to its first pixel of the border colour. One pass
+// both finds the run's end and tells whether it held any other colour than
+// the paint, which the fill's rule needs. Most runs end within a word, so
+// before the wide form is called that word is done here.
+inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                                       std::uint8_t paint) {
+  using namespace pixel_row_detail;
+  if (std::endian::native == std::endian::little && last - first >= 8 + kWideFrom) {
+    const std::uint64_t word = load(first);
+    const std::uint64_t paints = kEveryByte * paint;
+    const int at = firstZeroByte(word ^ (kEveryByte * border));
+    if (at < 8) {
+      const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
+      store(first, (word & ~before) | (paints & before));
+      return {first + at, ((word ^ paints) & before) != 0};
+    }
+    store(first, paints);
+    const PaintedStretch rest = widePainter(first + 8, last, border, paint);
+    return {rest.end, rest.changed || word != paints};
+  }
+  return paintUntilWords(first, last, border, paint);
+}
 
 // The first pixel in [first, last) of colour v, or last. Runs are often
 // short, so the first word is looked at here before the library is asked.

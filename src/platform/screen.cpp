@@ -29,6 +29,16 @@ constexpr int kDefaultScaleFour = 213;
 // stack still grows (amortised) for a pathological picture.
 constexpr std::size_t kFillRunsReserved = 4096;
 
+// How far past the finding run's columns a found run may reach before the
+// fill marks it, so as not to look at it in full again. Searching this far
+// costs about what marking would.
+constexpr std::ptrdiff_t kLongReach = 32;
+
+// Runs at least this wide are first tried against the row away being
+// bordered alike; narrower ones, as in an atom's disc, go straight to the
+// general search, where the test would cost more than it saves.
+constexpr int kOpenStretch = 64;
+
 }  // namespace
 
 ModeGeometry geometryOf(ScreenMode mode) {
@@ -69,9 +79,11 @@ void Screen::setMode(ScreenMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   geometry_ = geometryOf(mode);
+  cursor_.reset();
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
   fillRuns_.reserve(kFillRunsReserved);
+  fillMarks_.clear();
   ++changes_;
 }
 
@@ -139,14 +151,35 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 
 // The fill works run by run from an explicit stack. Borders never change
 // while it works (paint in the border colour turns whole runs into border),
-// so a run's extent is settled when it is found, and the pixels of its
-// finding run need not be looked at again.
+// so a run's extent is settled when it is found. A run is painted in the
+// same pass that finds its end and tells whether it held any colour other
+// than the paint; only then is it pushed, to be spread from later, or, the
+// last one found in the row away, spread from at once. Which pixels end up
+// painted does not depend on that order: a run is painted when a chain of
+// runs not wholly of the paint colour leads to it from the seed's.
+//
+// Every pixel is looked at a bounded number of times, whatever the picture:
+// - a run is pushed (or gone on with) only while it held another colour
+//   than the paint, and it is painted then, so it is spread from at most
+//   once;
+// - spreading from a run looks at the rows above and below only within its
+//   own columns (the finding run's columns left out), so a pixel is looked
+//   at there at most once for the run above it and once for the one below;
+// - a run found there may reach past those columns, and its pixels beyond
+//   have no such bound: a long painted corridor is found again from each
+//   one-pixel gap beside it. So a run that reaches more than kLongReach
+//   pixels past the finder's columns is marked when first looked at in
+//   full, and once marked it costs one look-up, however often it is found.
+//   A pixel of a run that reaches less far is looked at only from finders
+//   ending within kLongReach of it, at most kLongReach + 2 of them in each
+//   of the two rows.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
   fillRuns_.clear();
+  startFillMarks();
   const std::uint8_t* const line = &at(0, y);
   const std::uint8_t* const leftBorder = findColourBackward(line, line + x, b);
   const std::uint8_t* const rightBorder = findColour(line + x, line + width(), b);
@@ -155,64 +188,147 @@ void Screen::fill(int x, int y, int paint, int border) {
   const FillRun seed{y,
                      leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0,
                      static_cast<int>(rightBorder - line) - 1,
-                     x,
                      0,
                      -1,
                      0};
   std::fill(&at(seed.xl, y), &at(seed.xr, y) + 1, p);
-  spreadFrom(seed, p, b);
-  while (!fillRuns_.empty()) {
+  FillRun run = seed;
+  for (;;) {
+    while (spreadFrom(run, p, b)) {
+    }
+    if (fillRuns_.empty()) break;
     // Field by field: the run was most likely stored a moment ago, field by
     // field, and one wide load of it would have to wait for all the stores.
     const FillRun& top = fillRuns_.back();
-    const FillRun run{top.y, top.xl, top.xr, top.unpainted, top.fromXl, top.fromXr, top.fromDy};
+    run = {top.y, top.xl, top.xr, top.fromXl, top.fromXr, top.fromDy};
     fillRuns_.pop_back();
-    // Runs are painted whole, so one pixel tells whether this one has been
-    // painted since it was found.
-    if (at(run.unpainted, run.y) == p) continue;
-    std::fill(&at(run.xl, run.y), &at(run.xr, run.y) + 1, p);
-    spreadFrom(run, p, b);
   }
+}
+
+// A new mark for this fill; the marks are cleared only when the byte wraps.
+void Screen::startFillMarks() {
+  if (++fillMark_ != 0) return;
+  std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
+  fillMark_ = 1;
 }
 
 // The row away from the finding run is looked at in full; the finding run's
-// own row only beyond that run's ends.
-void Screen::spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border) {
+// own row only beyond that run's ends. The last run found in the row away,
+// the likeliest to lead on, is left in `run` to be spread from next rather
+// than pushed, and then this gives true.
+bool Screen::spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border) {
   if (run.fromDy == 0) {
-    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border);
-    pushRuns(run.y + 1, run.xl, run.xr, run, paint, border);
-    return;
+    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border, nullptr);
+    return pushRuns(run.y + 1, run.xl, run.xr, run, paint, border, &run);
   }
-  pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border);
-  pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border);
-  pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border);
+  if (run.xl < run.fromXl) {
+    pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border, nullptr);
+  }
+  if (run.xr > run.fromXr) {
+    pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border, nullptr);
+  }
+  if (run.xr - run.xl >= kOpenStretch) return spreadAway(run, paint, border);
+  return pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border, &run);
 }
 
-// Every run of `row` that reaches into columns xl..xr, found from `from`.
-// A run wholly of the paint colour is taken as painted already and is left
-// out: it is not spread from.
-void Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                      std::uint8_t border) {
-  if (row < 0 || row >= height() || xl > xr) return;
-  const std::uint8_t* const line = &at(0, row);
-  const std::uint8_t* const end = line + width();
-  const std::uint8_t* const stop = line + xr + 1;
-  const std::uint8_t* s = findOtherColour(line + xl, stop, border);
-  while (s != stop) {
-    const std::uint8_t* first = s;
-    if (s == line + xl) {
-      const std::uint8_t* const leftBorder = findColourBackward(line, s, border);
-      first = leftBorder ? leftBorder + 1 : line;
-    }
-    const std::uint8_t* const last = findColour(s, end, border);  // one past the run
-    const std::uint8_t* const unpainted = findOtherColour(first, last, paint);
-    if (unpainted != last) {
-      fillRuns_.push_back({row, static_cast<int>(first - line), static_cast<int>(last - line) - 1,
-                           static_cast<int>(unpainted - line), from.xl, from.xr, from.y - row});
-    }
-    if (last >= stop) break;
-    s = findOtherColour(last + 1, stop, border);
+// The row away from a wide run. Most often, as over an open stretch of the
+// screen, it is bordered where this run is, so no run found there reaches
+// past its columns; the run that starts at its left end is then painted
+// here, with less to keep than the general search, which is left the rest
+// of the row.
+bool Screen::spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border) {
+  const int row = run.y - run.fromDy;
+  if (row < 0 || row >= height()) return false;
+  std::uint8_t* const line = &at(0, row);
+  if (line[run.xl] == border || (run.xl > 0 && line[run.xl - 1] != border) ||
+      (run.xr + 1 < width() && line[run.xr + 1] != border)) {
+    return pushRuns(row, run.xl, run.xr, run, paint, border, &run);
   }
+  const FillRun from = run;
+  const PaintedStretch first = paintUntilBorder(line + from.xl, line + from.xr + 1, border, paint);
+  const FillRun found{row,     from.xl, static_cast<int>(first.end - line) - 1,
+                      from.xl, from.xr, from.y - row};
+  if (found.xr == from.xr) {
+    run = found;
+    return first.changed;
+  }
+  if (first.changed) fillRuns_.push_back(found);
+  if (pushRuns(row, found.xr + 2, from.xr, from, paint, border, &run)) return true;
+  if (!first.changed) return false;
+  run = found;
+  fillRuns_.pop_back();
+  return true;
+}
+
+// Paints every run of `row` that reaches into columns xl..xr, found from
+// `from`, and pushes those that held another colour than the paint: a run
+// wholly of the paint colour is taken as painted already and is not spread
+// from. Painting such a run changes nothing, so runs are painted before they
+// are known to need it, in the pass that finds their ends. With `next`, the
+// last run to push is left there instead (it may be `from` itself), and the
+// result tells whether there was one.
+bool Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
+                      std::uint8_t border, FillRun* next) {
+  if (row < 0 || row >= height() || xl > xr) return false;
+  const int fromXl = from.xl;
+  const int fromXr = from.xr;
+  const int fromDy = from.y - row;
+  bool held = false;
+  std::uint8_t* const line = &at(0, row);
+  std::uint8_t* const end = line + width();
+  std::uint8_t* const stop = line + xr + 1;
+  // Most often the row goes on where the finding run lies.
+  std::uint8_t* s =
+      line[xl] != border ? line + xl : line + (findOtherColour(line + xl, stop, border) - line);
+  while (s != stop) {
+    PaintedStretch run = paintUntilBorder(s, stop, border, paint);
+    std::uint8_t* first = s;
+    const bool reachesLeft = s == line + xl && xl > 0 && line[xl - 1] != border;
+    const bool reachesRight = run.end == stop && stop != end && *stop != border;
+    if (reachesLeft || reachesRight) {
+      const std::size_t mark = static_cast<std::size_t>(s - pixels_.data());
+      if (!fillMarks_.empty() && fillMarks_[mark] == fillMark_) {
+        // Looked at in full already, so wholly of the paint colour now.
+        if (reachesRight) break;
+        s = line + (findOtherColour(run.end, stop, border) - line);
+        continue;
+      }
+      if (reachesLeft) {
+        const std::uint8_t* const leftBorder = findColourBackward(line, s, border);
+        first = leftBorder ? line + (leftBorder - line) + 1 : line;
+        run.changed = paintUntilBorder(first, s, border, paint).changed || run.changed;
+      }
+      std::ptrdiff_t reach = s - first;
+      if (reachesRight) {
+        const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
+        reach += rest.end - stop;
+        run = {rest.end, rest.changed || run.changed};
+      }
+      if (reach > kLongReach) {
+        if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
+        std::fill(fillMarks_.begin() + (first - pixels_.data()),
+                  fillMarks_.begin() + (run.end - pixels_.data()), fillMark_);
+      }
+    }
+    if (run.changed) {
+      const FillRun found{row,
+                          static_cast<int>(first - line),
+                          static_cast<int>(run.end - line) - 1,
+                          fromXl,
+                          fromXr,
+                          fromDy};
+      if (next == nullptr) {
+        fillRuns_.push_back(found);
+      } else {
+        if (held) fillRuns_.push_back(*next);
+        *next = found;
+        held = true;
+      }
+    }
+    if (run.end >= stop) break;
+    s = line + (findOtherColour(run.end + 1, stop, border) - line);
+  }
+  return held;
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {
@@ -326,8 +442,6 @@ std::string Screen::textRow(int row) const {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
-
-int Screen::clampColour(int colour) const { return clampColour(colour, Site::SetPixel); }
 
 // The machine refused a negative colour number outright rather than taking
 // it modulo the palette or as 0.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,21 @@
 #include "platform/numbers.h"
 
 namespace sphera {
+
+// Allocates on a cache line's boundary, so that every row of either screen
+// (640 and 320 pixels, both whole lines) starts on one too and the fill's
+// wide row painter stores block by block without splitting a line.
+template <typename T>
+struct LineAligned {
+  using value_type = T;
+  static constexpr std::align_val_t kLine{64};
+  LineAligned() = default;
+  template <typename U>
+  explicit LineAligned(const LineAligned<U>& /*other*/) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+  void deallocate(T* p, std::size_t /*n*/) { ::operator delete(p, kLine); }
+  friend bool operator==(LineAligned, LineAligned) { return true; }
+};
 
 enum class ScreenMode {
   None,        // the mode found at start: nothing shown yet
@@ -110,6 +126,18 @@ class Screen {
   // The row's characters with trailing blanks dropped.
   std::string textRow(int row) const;
 
+  // The text cursor, which the display adapter draws over the picture
+  // itself: it is never in the pixels, so no snapshot shows it. Shown while
+  // the console waits for a line to be typed, at the cell the next
+  // character goes to.
+  struct TextCursor {
+    int row = 1;
+    int column = 1;
+  };
+  void showCursor(int row, int column) { cursor_ = TextCursor{row, column}; }
+  void hideCursor() { cursor_.reset(); }
+  const std::optional<TextCursor>& cursor() const { return cursor_; }
+
   std::span<const std::uint8_t> pixels() const { return pixels_; }
   // Grows with every change, so a backend can tell whether to present.
   std::uint64_t changes() const { return changes_; }
@@ -117,22 +145,19 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
-  // A run the fill has found and not yet painted: a maximal stretch of
-  // non-border pixels of one row, the run it was found from (one row up or
-  // down) and the first of its pixels that was not of the paint colour.
-  // Whole ints, so that a run pushed and at once taken back is read as it
-  // was written.
+  // A run the fill has found and painted and not yet spread from: a maximal
+  // stretch of non-border pixels of one row, and the run it was found from
+  // (one row up or down). Whole ints, so that a run pushed and at once taken
+  // back is read as it was written.
   struct FillRun {
     int y;
     int xl;
     int xr;
-    int unpainted;
     int fromXl;
     int fromXr;
     int fromDy;  // the finding run's row is y + fromDy
   };
 
-  int clampColour(int colour) const;
   // Negative colours are refused, as the machine refused them, at `site`.
   int clampColour(int colour, Site site) const;
   bool onScreen(long x, long y) const {
@@ -144,18 +169,26 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  void spreadFrom(const FillRun& run, std::uint8_t paint, std::uint8_t border);
-  void pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                std::uint8_t border);
+  bool spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border);
+  [[gnu::noinline]] bool spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border);
+  bool pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint, std::uint8_t border,
+                FillRun* next);
+  void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, LineAligned<std::uint8_t>> pixels_;
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
   std::vector<FillRun> fillRuns_;
+  // One byte a pixel, allocated at the first need: the pixels of runs the
+  // fill has looked at in full this time hold fillMark_, which changes from
+  // fill to fill so that the marks need not be cleared.
+  std::vector<std::uint8_t> fillMarks_;
+  std::uint8_t fillMark_ = 0;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
+  std::optional<TextCursor> cursor_;
 };
 
 }  // namespace sphera

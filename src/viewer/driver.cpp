@@ -33,8 +33,8 @@ bool drawSheet(Machine& machine, ProgramState& state, float theta) {
       return false;
     }
     for (int i = 1; i <= state.atoms.count; ++i) {
-      paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor),
-                state.secondColour);
+      state.secondColour =
+          paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor));
     }
     machine.file().close();
     advanceSheet(state.cursor);

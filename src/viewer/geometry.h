@@ -20,10 +20,15 @@ enum class FrameOutcome {
   TooClose,  // an atom came nearer than the eye; the frame is abandoned
 };
 
-// Steps 1 to 6 for the view angle theta and frame angle phi (degrees).
+// Turns the freshly loaded table about its centre by the frame angle phi,
+// tilts it towards the viewer by theta (both in degrees), sorts it farthest
+// first and puts it in perspective. The first frame of a viewing also fixes
+// the fit's scale; later frames keep it. Stops at the first atom beyond the
+// eye, leaving the table partly turned.
 FrameOutcome arrangeFrame(AtomTable& table, FitScale& fit, float theta, float phi);
 
-// Step 7 for one projected atom.
+// Where one projected atom lands in the cell the cursor points at: its
+// centre, radius, seed radius and colour.
 ScreenDisc screenDisc(const Atom& atom, const FitScale& fit, const SheetCursor& cursor);
 
 inline constexpr const char* kTooCloseMessage =

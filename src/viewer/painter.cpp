@@ -56,7 +56,7 @@ std::array<SeedPoint, 5> discSeeds(const ScreenDisc& d) {
   }};
 }
 
-void paintDisc(Machine& machine, const ScreenDisc& disc, Whole& secondColour) {
+Whole paintDisc(Machine& machine, const ScreenDisc& disc) {
   DiscPainter p(machine, disc);
   const int own = disc.colour;
 
@@ -66,7 +66,7 @@ void paintDisc(Machine& machine, const ScreenDisc& disc, Whole& secondColour) {
 
   // Earlier discs of the same colour would stop a fill bounded by the disc's
   // own colour, so the inside is filled once more inside a rim of another.
-  secondColour = own == 3 ? 1 : 3;
+  const Whole secondColour = own == 3 ? 1 : 3;
   p.outline(secondColour);
   p.fillFrom(0, kBackground, secondColour);
   p.fillFrom(0, own, secondColour);
@@ -77,7 +77,8 @@ void paintDisc(Machine& machine, const ScreenDisc& disc, Whole& secondColour) {
   p.fillFrom(0, own, secondColour);
   p.outline(kBackground);
 
-  machine.drawing();
+  machine.showProgress();
+  return secondColour;
 }
 
 }  // namespace sphera

@@ -20,7 +20,8 @@ struct SeedPoint {
 // right, above and below, one pixel inside the disc's radii.
 std::array<SeedPoint, 5> discSeeds(const ScreenDisc& disc);
 
-// `secondColour` is the program-wide rim colour of the middle passes.
-void paintDisc(Machine& machine, const ScreenDisc& disc, Whole& secondColour);
+// Paints one disc. Returns the rim colour its middle passes used, which the
+// program keeps as its second colour.
+Whole paintDisc(Machine& machine, const ScreenDisc& disc);
 
 }  // namespace sphera

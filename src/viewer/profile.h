@@ -1,7 +1,8 @@
 // The display profile: every number in which the two programs differ.
 //
-// The viewer is one program built twice; each build links the `main` that
-// defines `activeProfile()`, so there is no switch between them at run time.
+// The viewer is one program built twice: each program's viewer library adds
+// the one file that defines `activeProfile()`, so there is no switch between
+// them at run time.
 #pragma once
 
 #include <optional>

@@ -17,7 +17,7 @@ void drawCellBoxes(Machine& machine, Whole frameCount) {
     // Colour 4 is beyond the four-colour palette and draws as its highest.
     machine.screen().box(roundWhole(Real(x)), roundWhole(Real(y)), roundWhole(Real(x) + 48.0L),
                          roundWhole(Real(y) + 37.0L), 4);
-    machine.drawing();
+    machine.showProgress();
     x = store(Real(x) + 48.0L);
     if (x >= 286.0F) {
       x = 1.0F;

@@ -48,12 +48,12 @@ struct SheetCursor {
 };
 
 struct StripState {
-  float px = 0;
-  float dx = 0;
-  float x = 0;  // capture corner
+  float px = 0;  // where the next frame is pasted along the strip
+  float dx = 0;  // the strip's step: +1 or -1
+  float x = 0;   // the corner of the cell captured next
   float y = 0;
-  Whole k = 0;
-  float w = 0;  // poll counter
+  Whole k = 0;  // the frame being shown, 1 to the frame count
+  float w = 0;  // polls made while this frame is shown
 };
 
 struct ProgramState {

@@ -15,9 +15,13 @@ class ScriptedBackend : public HeadlessSession {
  public:
   ScriptedBackend(std::vector<KeyScriptStep> script, HeadlessOptions options)
       : HeadlessSession(std::move(options)),
-        player_(std::move(script), [this](const std::string& file) { takeShot(file); }) {}
+        player_(std::move(script), [this](const KeyScriptStep& step) { carryOut(step); }) {}
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    // The frame comes first, so that a {stop} played at this pump ends the
+    // recording with the screen as the program left it.
+    recordFrame();
+    flushText();
     const bool countedByWait = player_.play(keyboard, pump);
     // "About to read" is not the end: the read itself comes back as a wait
     // if the buffer is empty. A poll a wait counted returns empty-handed.

@@ -10,6 +10,8 @@
 
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/picture_aspect.h"
+#include "platform/backends/settings.h"
 
 namespace sphera {
 
@@ -18,6 +20,14 @@ struct HeadlessOptions {
   std::FILE* textOut = stdout;
   // Written when the session ends, with the text rows beside it in "<path>.txt".
   std::optional<std::string> shotPath;
+  // The shape of every PNG and GIF written.
+  PictureAspect aspect = PictureAspect::Native;
+  // A recording's frames last 1/framesPerSecond each, the pace a window
+  // would have played them at.
+  int framesPerSecond = kDefaultFramesPerSecond;
+  // Counts the files that could not be written (each already reported on
+  // standard error), so the caller can end with a failing status; may be null.
+  int* failedWrites = nullptr;
 };
 
 // Keys from a parsed script. When the script is used up, the next read or

@@ -1,36 +1,60 @@
-// What every headless backend shares: printed text to a stream, snapshots
-// on request, and the end-of-session snapshot written exactly once.
+// What every headless session shares: printed text to a stream, snapshots
+// and recordings on request, and the end-of-session snapshot written
+// exactly once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/backends/headless.h"
+#include "platform/backends/screen_recording.h"
 
 namespace sphera {
 
 class HeadlessSession : public Backend {
  public:
-  explicit HeadlessSession(HeadlessOptions options) : options_(std::move(options)) {}
+  explicit HeadlessSession(HeadlessOptions options);
 
   void attach(const Screen& screen) override { screen_ = &screen; }
-  void modeChanged(const Screen&) override {}
+  void modeChanged() override {}
   void textOut(std::string_view text) override;
+  bool echoesTyping() const override { return textOnTerminal_; }
+  bool textShownWithErrors() const override { return textWithErrors_; }
   void finish() override;
 
  protected:
+  // Sends on what has been printed. Called before every wait for a key, so
+  // a prompt is seen before the program waits for its answer.
+  void flushText();
+
   // The screen as PNG at `file` and its text rows at `file` + ".txt".
-  void takeShot(const std::string& file) const;
-  // Writes the end-of-session snapshot, if one was asked for, and throws
-  // `ProgramEnd`. Later pumps end again without writing.
+  void takeShot(const std::string& file);
+  // A Shot, Record or Stop step of a key script.
+  void carryOut(const KeyScriptStep& step);
+  // Called at every pump: a recording takes the screen as a frame when it
+  // has changed since its last one. Unpaced, frames are timed as a window
+  // would show them: one frame interval each.
+  void recordFrame();
+  // Writes the end-of-session snapshot, if one was asked for, finishes an
+  // open recording, and throws `ProgramEnd`. Later pumps end again without
+  // writing.
   [[noreturn]] void endSession();
 
  private:
   void writeFinalShot();
+  void stopRecording();
+  std::int64_t frameTime_us(std::int64_t frame) const;
+  void failedWrite();
 
   HeadlessOptions options_;
   const Screen* screen_ = nullptr;
   bool finalShotWritten_ = false;
+  ScreenRecording recording_;
+  std::int64_t recordedFrames_ = 0;  // frames taken since the recording started
+  bool textOnTerminal_ = false;
+  bool textWithErrors_ = false;
+  bool textUnflushed_ = false;
 };
 
 }  // namespace sphera

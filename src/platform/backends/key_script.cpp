@@ -1,12 +1,11 @@
 // Parsing key scripts into the steps a backend plays out.
 #include "platform/backends/key_script.h"
 
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
 #include "platform/keyboard.h"
+#include "platform/text.h"
 
 namespace sphera {
 namespace {
@@ -31,19 +30,6 @@ class Position {
  private:
   std::string_view text_;
 };
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // A token as a message shows it: control and non-ASCII bytes written as
 // \xNN, so that a message is never cut short at a NUL nor sends raw
@@ -72,30 +58,33 @@ KeyScriptStep keyStep(std::uint8_t key) {
 // The inside of one braced token, already trimmed; nullopt when malformed.
 std::optional<KeyScriptStep> parseToken(std::string_view inside) {
   const std::size_t space = inside.find_first_of(" \t");
-  const std::string name = lower(inside.substr(0, space));
+  const std::string name = lowerCase(inside.substr(0, space));
   const std::string_view argument =
-      space == std::string_view::npos ? std::string_view{} : trim(inside.substr(space));
+      space == std::string_view::npos ? std::string_view{} : trimmed(inside.substr(space));
 
   if (space == std::string_view::npos) {
     if (name == "enter") return keyStep(keys::kEnter);
     if (name == "bs") return keyStep(keys::kBackspace);
     if (name == "esc") return keyStep(keys::kEscape);
     if (name == "ctrl-c") return keyStep(keys::kCtrlC);
+    if (name == "stop") {
+      KeyScriptStep step;
+      step.kind = KeyScriptStep::Kind::Stop;
+      return step;
+    }
     return std::nullopt;
   }
   if (name == "wait") {
-    long polls = 0;
-    const char* end = argument.data() + argument.size();
-    const auto [stop, error] = std::from_chars(argument.data(), end, polls);
-    if (argument.empty() || error != std::errc{} || stop != end || polls < 0) return std::nullopt;
+    const std::optional<long> polls = parseWholeNumber<long>(argument);
+    if (!polls || *polls < 0) return std::nullopt;
     KeyScriptStep step;
     step.kind = KeyScriptStep::Kind::Wait;
-    step.polls = polls;
+    step.polls = *polls;
     return step;
   }
-  if (name == "shot" && !argument.empty()) {
+  if ((name == "shot" || name == "record") && !argument.empty()) {
     KeyScriptStep step;
-    step.kind = KeyScriptStep::Kind::Shot;
+    step.kind = name == "shot" ? KeyScriptStep::Kind::Shot : KeyScriptStep::Kind::Record;
     step.file = std::string(argument);
     return step;
   }
@@ -141,10 +130,12 @@ std::vector<KeyScriptStep> parseKeyScript(std::string_view text) {
                            position.describe(i));
     }
     const std::string_view token = text.substr(i, close + 1 - i);
-    const std::optional<KeyScriptStep> step = parseToken(trim(text.substr(i + 1, close - i - 1)));
+    const std::optional<KeyScriptStep> step =
+        parseToken(trimmed(text.substr(i + 1, close - i - 1)));
     if (!step) {
-      throw KeyScriptError("bad token \"" + shown(token) + "\" at " + position.describe(i) +
-                           " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
+      throw KeyScriptError(
+          "bad token \"" + shown(token) + "\" at " + position.describe(i) +
+          " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE} {record FILE} {stop})");
     }
     steps.push_back(*step);
     i = close + 1;

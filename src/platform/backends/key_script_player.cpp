@@ -7,8 +7,8 @@
 
 namespace sphera {
 
-KeyScriptPlayer::KeyScriptPlayer(std::vector<KeyScriptStep> steps, ShotTaker takeShot)
-    : steps_(std::move(steps)), takeShot_(std::move(takeShot)) {}
+KeyScriptPlayer::KeyScriptPlayer(std::vector<KeyScriptStep> steps, CommandTaker takeCommand)
+    : steps_(std::move(steps)), takeCommand_(std::move(takeCommand)) {}
 
 bool KeyScriptPlayer::play(Keyboard& keyboard, Backend::Pump pump) {
   while (next_ < steps_.size()) {
@@ -19,9 +19,11 @@ bool KeyScriptPlayer::play(Keyboard& keyboard, Backend::Pump pump) {
         ++next_;
         break;
       case KeyScriptStep::Kind::Shot:
+      case KeyScriptStep::Kind::Record:
+      case KeyScriptStep::Kind::Stop:
         if (!keyboard.empty()) return false;
         ++next_;
-        if (takeShot_) takeShot_(step.file);
+        if (takeCommand_) takeCommand_(step);
         break;
       case KeyScriptStep::Kind::Wait:
         // Polls only count once the keys before the wait are used up.

@@ -1,20 +1,18 @@
-// Writing the screen as a palette PNG (libpng) and its text rows as plain text.
+// Writing the screen as a palette PNG and its text rows as plain text.
 //
 // Both go to a temporary file beside the target, renamed into place once
 // complete, so a reader never sees half a snapshot.
 #include "platform/backends/png_writer.h"
 
-#include <png.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/atomic_file.h"
+#include "platform/backends/png_encode.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace sphera {
 namespace {
@@ -23,72 +21,16 @@ void report(const std::string& path, const char* what) {
   std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
 }
 
-std::string temporaryName(const std::string& path) {
-  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-}
-
-// Everything the encoder needs, prepared before libpng's error jump point
-// so that no object with a destructor lives across it.
-struct PngImage {
-  int width;
-  int height;
-  std::vector<png_color> palette;
-  std::vector<png_bytep> rows;
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-  std::fprintf(stderr, "PNG: %s\n", message);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-bool encode(std::FILE* file, PngImage& image) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
-  png_write_info(png, info);
-  png_write_image(png, image.rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Writes through `writeBody` to a temporary file, then renames it to `path`.
-template <typename WriteBody>
-bool writeReplacing(const std::string& path, WriteBody writeBody) {
-  const std::string temporary = temporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    report(path, std::strerror(errno));
-    return false;
-  }
-  const bool written = writeBody(file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    report(path, "write failed");
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    report(path, std::strerror(errno));
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+bool writeFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
+  std::optional<std::string> failure = writeFileAtomically(path, body);
+  if (!failure) return true;
+  // Messages on standard error start with a capital, as report()'s do.
+  (*failure)[0] = asciiUpper((*failure)[0]);
+  std::fprintf(stderr, "%s\n", failure->c_str());
+  return false;
+}
 
 bool writeIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette) {
@@ -97,26 +39,30 @@ bool writeIndexedPng(const std::string& path, int width, int height,
     report(path, "no picture to write");
     return false;
   }
-  PngImage image{width, height, {}, {}};
-  for (const std::uint32_t rgb : palette) {
-    image.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                             static_cast<png_byte>(rgb)});
-  }
-  // libpng takes non-const row pointers but only reads through them.
-  auto* base = const_cast<png_bytep>(pixels.data());
-  for (int y = 0; y < height; ++y) image.rows.push_back(base + static_cast<std::size_t>(y) * width);
-  return writeReplacing(path, [&](std::FILE* file) { return encode(file, image); });
+  const IndexedPicture picture{width, height, pixels, palette};
+  return writeFileReplacing(path, [&](std::FILE* file) { return encodeIndexedPng(file, picture); });
 }
 
-bool writeScreenPng(const Screen& screen, const std::string& path) {
+std::vector<std::uint32_t> screenPalette(const Screen& screen) {
+  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
+  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
+  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
+  return palette;
+}
+
+bool writeScreenPng(const Screen& screen, const std::string& path, PictureAspect aspect) {
   if (screen.mode() == ScreenMode::None) {
     report(path, "the screen shows nothing yet (no mode set)");
     return false;
   }
-  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
-  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
-  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
-  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  const std::vector<std::uint32_t> palette = screenPalette(screen);
+  const PictureSize size = pictureSize(screen.width(), screen.height(), aspect);
+  if (size == PictureSize{screen.width(), screen.height()}) {
+    return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  }
+  const std::vector<std::uint8_t> scaled =
+      scalePicture(screen.pixels(), screen.width(), screen.height(), size);
+  return writeIndexedPng(path, size.width, size.height, scaled, palette);
 }
 
 bool writeScreenText(const Screen& screen, const std::string& path) {
@@ -125,11 +71,11 @@ bool writeScreenText(const Screen& screen, const std::string& path) {
     return false;
   }
   std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) {
+  for (int row = 1; row <= screen.geometry().textRows; ++row) {
     text += screen.textRow(row);
     text += '\n';
   }
-  return writeReplacing(path, [&](std::FILE* file) {
+  return writeFileReplacing(path, [&](std::FILE* file) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
   });
 }

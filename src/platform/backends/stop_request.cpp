@@ -1,14 +1,25 @@
 // The stop flag behind SIGTERM and SIGINT.
 #include "platform/backends/stop_request.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace sphera {
 namespace {
 
 volatile std::sig_atomic_t stopFlag = 0;
+volatile std::sig_atomic_t wakeFd = -1;
 
-extern "C" void onStopSignal(int) { stopFlag = 1; }
+extern "C" void onStopSignal(int) {
+  stopFlag = 1;
+  const int fd = wakeFd;
+  if (fd >= 0) {
+    const char byte = 1;
+    // Nothing to do if the pipe is full: a wake-up is already waiting.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+}
 
 void watch(int signal) {
   struct sigaction action {};
@@ -27,5 +38,7 @@ void watchStopSignals(bool interrupt) {
 }
 
 bool stopRequested() { return stopFlag != 0; }
+
+void wakeOnStop(int fd) { wakeFd = fd; }
 
 }  // namespace sphera

@@ -11,4 +11,8 @@ void watchStopSignals(bool interrupt);
 
 bool stopRequested();
 
+// From now on a stop signal also writes one byte to `fd` (-1: to nothing),
+// so that a backend blocked somewhere a signal does not reach can be woken.
+void wakeOnStop(int fd);
+
 }  // namespace sphera

@@ -77,14 +77,13 @@ std::string setting(const char* name) {
 class WebBackend : public Backend {
  public:
   WebBackend(std::vector<KeyScriptStep> script, WebOptions options)
-      : player_(std::move(script), [](const std::string& file) { tellPage("save", file); }),
-        options_(options) {}
+      : player_(std::move(script), takeScriptCommand), options_(options) {}
 
   void attach(const Screen& screen) override { screen_ = &screen; }
 
-  void modeChanged(const Screen& screen) override {
-    screen_ = &screen;
-    if (screen.mode() == ScreenMode::None) return;
+  void modeChanged() override {
+    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
+    const Screen& screen = *screen_;
     const std::span<const std::uint32_t> palette = paletteOf(screen.mode());
     palette_.assign(palette.begin(), palette.end());
     // Canvas pixels are R, G, B, A in memory: 0xAABBGGRR read as one word.
@@ -157,6 +156,23 @@ class WebBackend : public Backend {
   void finish() override { presentIfChanged(); }
 
  private:
+  // A {shot FILE} downloads the picture under that name. The page has no
+  // GIF encoder, so a recording is refused with the page's message, as the
+  // headless programs refuse one they cannot write.
+  static void takeScriptCommand(const KeyScriptStep& step) {
+    switch (step.kind) {
+      case KeyScriptStep::Kind::Shot:
+        tellPage("save", step.file);
+        break;
+      case KeyScriptStep::Kind::Record:
+      case KeyScriptStep::Kind::Stop:
+        tellPage("error", "Key script: GIF recording is not part of the web edition.");
+        break;
+      default:
+        break;
+    }
+  }
+
   // The page stops a program it replaces (another program chosen, a file
   // added): it ends as its normal end does, at the first pump after.
   static void endIfStopped() {

@@ -1,31 +1,17 @@
-// Snapshots for the WebAssembly builds, which have no libpng: the same palette
-// PNG, one file pixel per screen pixel, with the image data in stored
-// (uncompressed) deflate blocks. The pixels are what the tests compare, and a
-// screen is small enough that leaving it uncompressed costs nothing.
-//
-// Same writing rules as the native writer: a temporary file created beside
-// the target, renamed into place once complete.
-#include <fcntl.h>
-#include <unistd.h>
-
+// PNG encoding for the WebAssembly builds, which have no libpng: the same
+// palette PNG, with the image data in stored (uncompressed) deflate blocks.
+// The pixels are what the tests compare, and a screen is small enough that
+// leaving it uncompressed costs nothing.
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <vector>
 
-#include "platform/backends/png_writer.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/backends/png_encode.h"
 
 namespace sphera {
 namespace {
-
-void report(const std::string& path, const char* what) {
-  std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
-}
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -82,84 +68,32 @@ std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& raw) {
   return out;
 }
 
-bool writeReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    report(path, std::strerror(errno));
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool closed = close(fd) == 0;
-  if (written != bytes.size() || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    report(path, "write failed");
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool writeIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height ||
-      palette.empty() || palette.size() > 256) {
-    report(path, "no picture to write");
-    return false;
-  }
+bool encodeIndexedPng(std::FILE* file, const IndexedPicture& picture) {
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
-  putBigEndian(header, static_cast<std::uint32_t>(width));
-  putBigEndian(header, static_cast<std::uint32_t>(height));
+  putBigEndian(header, static_cast<std::uint32_t>(picture.width));
+  putBigEndian(header, static_cast<std::uint32_t>(picture.height));
   header.insert(header.end(), {8, 3, 0, 0, 0});  // 8-bit palette indices, no interlace
   putChunk(png, "IHDR", header);
   std::vector<std::uint8_t> colours;
-  for (const std::uint32_t rgb : palette) {
+  for (const std::uint32_t rgb : picture.palette) {
     colours.insert(colours.end(),
                    {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                     static_cast<std::uint8_t>(rgb)});
   }
   putChunk(png, "PLTE", colours);
   std::vector<std::uint8_t> raw;
-  raw.reserve(pixels.size() + static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
+  raw.reserve(picture.pixels.size() + static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
     raw.push_back(0);  // no filter
-    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
-    raw.insert(raw.end(), row, row + width);
+    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
+    raw.insert(raw.end(), row, row + picture.width);
   }
   putChunk(png, "IDAT", storedZlib(raw));
   putChunk(png, "IEND", {});
-  return writeReplacing(path, png);
-}
-
-bool writeScreenPng(const Screen& screen, const std::string& path) {
-  if (screen.mode() == ScreenMode::None) {
-    report(path, "the screen shows nothing yet (no mode set)");
-    return false;
-  }
-  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
-  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
-  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
-  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
-}
-
-bool writeScreenText(const Screen& screen, const std::string& path) {
-  if (screen.mode() == ScreenMode::None) {
-    report(path, "the screen shows nothing yet (no mode set)");
-    return false;
-  }
-  std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) {
-    text += screen.textRow(row);
-    text += '\n';
-  }
-  return writeReplacing(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  return std::fwrite(png.data(), 1, png.size(), file) == png.size();
 }
 
 }  // namespace sphera

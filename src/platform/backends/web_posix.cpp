@@ -2,9 +2,13 @@
 // waiting on several descriptors. Neither can be done there, so both fail
 // the way a system without them would, and the callers' own failure paths
 // (a COMSPEC that cannot be started, a terminal that cannot be read) apply.
+// Its getrandom is declared but missing; getentropy draws on the same
+// source (the browser's or node's cryptographic randomness).
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -18,5 +22,12 @@ int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const p
 int ppoll(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*) {
   errno = ENOSYS;
   return -1;
+}
+
+ssize_t getrandom(void* buffer, size_t size, unsigned) {
+  // getentropy gives at most 256 bytes a call.
+  if (size > 256) size = 256;
+  if (getentropy(buffer, size) != 0) return -1;
+  return static_cast<ssize_t>(size);
 }
 }

@@ -6,11 +6,18 @@
 
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/picture_aspect.h"
 
 namespace sphera {
 
+// Starts the display the window will be shown on, once: true when one can be
+// reached (a real one, or the video driver SDL_VIDEODRIVER names).
+bool openWindowDisplay();
+
 // Null when no display can be reached. The script's keys, if any, are typed
 // first; once it is used up the window carries on with the real keyboard.
-std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script = {});
+// Screenshots and recordings are written at `aspect`.
+std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script = {},
+                                           PictureAspect aspect = PictureAspect::Native);
 
 }  // namespace sphera

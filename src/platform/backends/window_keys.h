@@ -3,35 +3,25 @@
 // type-ahead buffer, which is as small.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/ring_buffer.h"
 
 namespace sphera {
 
 class TypedKeys {
  public:
   // Dropped when full, as the old keyboard beeped and forgot the key.
-  void push(std::uint8_t key) {
-    if (count_ == ring_.size()) return;
-    ring_[(head_ + count_) % ring_.size()] = key;
-    ++count_;
-  }
-  bool empty() const { return count_ == 0; }
+  void push(std::uint8_t key) { keys_.push(key); }
+  bool empty() const { return keys_.empty(); }
   // Hands over as many as the keyboard has room for.
   void moveInto(Keyboard& keyboard) {
-    while (count_ > 0 && keyboard.push(ring_[head_])) {
-      head_ = (head_ + 1) % ring_.size();
-      --count_;
-    }
+    while (!keys_.empty() && keyboard.push(keys_.front())) keys_.pop();
   }
 
  private:
-  std::array<std::uint8_t, Keyboard::kCapacity> ring_{};
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  RingBuffer<std::uint8_t, Keyboard::kCapacity> keys_;
 };
 
 }  // namespace sphera

@@ -1,7 +1,4 @@
-// sphera4 in a web page.
-#include "apps/web.h"
+// The four-colour 320x200 program's viewer.
 #include "viewer/profile.h"
 
 const sphera::DisplayProfile& sphera::activeProfile() { return kSphera4Profile; }
-
-int main() { return sphera::launchWeb(); }

@@ -1,7 +1,4 @@
-// sphera16 in a web page.
-#include "apps/web.h"
+// The sixteen-colour 640x350 program's viewer.
 #include "viewer/profile.h"
 
 const sphera::DisplayProfile& sphera::activeProfile() { return kSphera16Profile; }
-
-int main() { return sphera::launchWeb(); }

@@ -1,0 +1,208 @@
+// Temporaries are tracked in a fixed table, not a container, because a
+// signal handler may read it at any moment and must not allocate or lock.
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+namespace sphera {
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr std::size_t kRandomLetters = 8;
+// Keeps the temporary's name within the file system's limit however long
+// the target's name is.
+constexpr std::size_t kNameKept = 64;
+
+// Temporaries being written, for a signal handler to find. A program writes
+// one file at a time; a few more slots leave room for threads.
+constexpr std::size_t kSlots = 8;
+enum SlotState : int { kFree, kFilling, kLive };
+static_assert(std::atomic<int>::is_always_lock_free, "slots are read in signal handlers");
+
+struct Slot {
+  std::atomic<int> state{kFree};
+  std::array<char, PATH_MAX> path{};
+};
+std::array<Slot, kSlots> slots;
+
+Slot* track(const std::string& path) {
+  if (path.size() >= PATH_MAX) return nullptr;
+  for (Slot& slot : slots) {
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+    slot.state.store(kLive, std::memory_order_release);
+    return &slot;
+  }
+  return nullptr;
+}
+
+void untrack(Slot* slot) { slot->state.store(kFree, std::memory_order_release); }
+
+// While the temporary is created and registered, and while it is renamed
+// and forgotten, a signal handler in this thread must not run: it could
+// miss a file that exists or remove a name that is now the target.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+std::string randomLetters() {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, kRandomLetters> bytes{};
+  if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+    // Without the kernel's randomness the name is merely unlikely to be
+    // guessed; exclusive creation still keeps it safe.
+    // 64 bits, which the multiplier and the shift need (long has 32 in
+    // WebAssembly).
+    static std::uint64_t counter = 0;
+    std::uint64_t seed = static_cast<std::uint64_t>(std::time(nullptr)) ^
+                         (static_cast<std::uint64_t>(getpid()) << 16) ^ (++counter * 2654435761U);
+    for (unsigned char& b : bytes) {
+      seed = seed * 6364136223846793005U + 1442695040888963407U;
+      b = static_cast<unsigned char>(seed >> 33);
+    }
+  }
+  std::string out;
+  for (const unsigned char b : bytes) out += kLetters[b % (sizeof kLetters - 1)];
+  return out;
+}
+
+// ".NAME.RANDOM" in the target's folder: hidden, and never a name the
+// viewer's menu would list while it exists.
+std::string temporaryNameFor(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return folder + "." + name.substr(0, kNameKept) + "." + randomLetters();
+}
+
+std::string failure(const std::string& target, const std::string& reason) {
+  return "cannot write " + target + ": " + reason;
+}
+
+std::string systemReason(int error, const char* otherwise) {
+  return error != 0 ? std::strerror(error) : otherwise;
+}
+
+extern "C" void onFatalSignal(int signal) {
+  removeTemporariesAfterSignal();
+  // The handler was reset on entry, so this ends the program by the signal.
+  std::raise(signal);
+}
+
+void watchFatalSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> writeFileAtomically(const std::string& target,
+                                               const std::function<bool(std::FILE*)>& body,
+                                               mode_t permissions, bool durable) {
+  [[maybe_unused]] static const bool watching = (watchFatalSignals(), true);
+  std::string temporary;
+  int fd = -1;
+  Slot* slot = nullptr;
+  {
+    const SignalsHeld held;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+      temporary = temporaryNameFor(target);
+      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  permissions);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return failure(target, std::strerror(errno));
+    slot = track(temporary);
+    if (slot == nullptr) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return failure(target, "too many files being written at once");
+    }
+  }
+  const auto abandon = [&](const std::string& reason) {
+    const SignalsHeld held;
+    ::unlink(temporary.c_str());
+    untrack(slot);
+    return failure(target, reason);
+  };
+
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return abandon(systemReason(error, "cannot open a stream"));
+  }
+  errno = 0;
+  bool written = false;
+  try {
+    written = body(file);
+  } catch (...) {
+    std::fclose(file);
+    abandon("");
+    throw;
+  }
+  int error = errno;
+  const auto failed = [&] {
+    error = errno;
+    written = false;
+  };
+  written = written && std::ferror(file) == 0;
+  // Data still in the stream's buffer or the system's cache is not yet
+  // written: a full disk may only show here.
+  if (written && std::fflush(file) != 0) failed();
+  if (written && durable && ::fsync(fileno(file)) != 0) failed();
+  // The stream is closed whatever happened.
+  if (std::fclose(file) != 0 && written) failed();
+  if (!written) return abandon(systemReason(error, "write failed"));
+
+  const SignalsHeld held;
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temporary.c_str());
+    untrack(slot);
+    return failure(target, std::strerror(error));
+  }
+  untrack(slot);
+  return std::nullopt;
+}
+
+void removeTemporariesAfterSignal() noexcept {
+  const int savedErrno = errno;
+  for (Slot& slot : slots) {
+    if (slot.state.load(std::memory_order_acquire) == kLive) ::unlink(slot.path.data());
+  }
+  errno = savedErrno;
+}
+
+}  // namespace sphera

@@ -1,0 +1,179 @@
+// The fill's wide row painters. A row costs one pass that compares and
+// stores in the same step; the library's memchr followed by memset would
+// read and write it in two. AVX2 is taken where the processor has it: with
+// 16-byte stores the pass costs about what the two library calls do.
+#include "platform/pixel_row.h"
+
+#include <array>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace sphera::pixel_row_detail {
+namespace {
+
+#if defined(__x86_64__)
+
+// 32 bytes of 0xFF then 32 of 0: the 32 bytes from kRamp + 32 - n select
+// the first n bytes of a block.
+alignas(64) constexpr std::array<std::uint8_t, 64> kRamp = [] {
+  std::array<std::uint8_t, 64> ramp{};
+  for (int i = 0; i < 32; ++i) ramp[i] = 0xFF;
+  return ramp;
+}();
+
+PaintedStretch paintSse2(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                         std::uint8_t paint) {
+  const __m128i borders = _mm_set1_epi8(static_cast<char>(border));
+  const __m128i paints = _mm_set1_epi8(static_cast<char>(paint));
+  __m128i changed = _mm_setzero_si128();
+  const auto anyChanged = [&changed] {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
+  };
+  while (last - first >= 16) {
+    auto* const block = reinterpret_cast<__m128i*>(first);
+    const __m128i v = _mm_loadu_si128(block);
+    const auto atBorder = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, borders)));
+    if (atBorder != 0) {
+      const int at = std::countr_zero(atBorder);
+      const __m128i before =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRamp.data() + 32 - at));
+      changed = _mm_or_si128(changed, _mm_and_si128(_mm_xor_si128(v, paints), before));
+      _mm_storeu_si128(block,
+                       _mm_or_si128(_mm_andnot_si128(before, v), _mm_and_si128(before, paints)));
+      return {first + at, anyChanged()};
+    }
+    changed = _mm_or_si128(changed, _mm_xor_si128(v, paints));
+    _mm_storeu_si128(block, paints);
+    first += 16;
+  }
+  const PaintedStretch rest = paintUntilWords(first, last, border, paint);
+  return {rest.end, rest.changed || anyChanged()};
+}
+
+__attribute__((target("avx2"))) unsigned borderAt(__m256i v, __m256i borders) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, borders)));
+}
+
+// Paints the block v, stored at p, up to its first border pixel, at `at`;
+// gives the painted pixels that had held another colour.
+__attribute__((target("avx2"))) __m256i paintBefore(std::uint8_t* p, __m256i v, __m256i paints,
+                                                    int at) {
+  const __m256i before =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRamp.data() + 32 - at));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(v, paints, before));
+  return _mm256_and_si256(_mm256_xor_si256(v, paints), before);
+}
+
+// Blocks on 32-byte boundaries, so that no load or store splits a cache
+// line; the stretch's own ends, seldom on one, are blocks of their own that
+// overlap the aligned ones. Both are loaded before anything is stored, and
+// the first is stored last: a load that overlapped a store still in flight
+// would wait for it to reach the cache.
+__attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, std::uint8_t* last,
+                                                         std::uint8_t border, std::uint8_t paint) {
+  const __m256i borders = _mm256_set1_epi8(static_cast<char>(border));
+  const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
+  if (last - first < 32) return paintUntilWords(first, last, border, paint);
+  std::uint8_t* const tail = last - 32;
+  const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+  const __m256i tailBlock = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tail));
+  if (const unsigned at = borderAt(head, borders); at != 0) {
+    const __m256i changed = paintBefore(first, head, paints, std::countr_zero(at));
+    return {first + std::countr_zero(at), _mm256_testz_si256(changed, changed) == 0};
+  }
+  __m256i changed = _mm256_xor_si256(head, paints);
+  // The first 32-byte boundary past `first`.
+  std::uint8_t* p = first + (32 - (reinterpret_cast<std::uintptr_t>(first) & 31));
+  std::uint8_t* end = last;
+  // Two lines at a step while no border is in sight: a quarter of the
+  // tests and branches of the 32-byte step.
+  while (last - p >= 128) {
+    auto* const block = reinterpret_cast<__m256i*>(p);
+    const __m256i v0 = _mm256_load_si256(block);
+    const __m256i v1 = _mm256_load_si256(block + 1);
+    const __m256i v2 = _mm256_load_si256(block + 2);
+    const __m256i v3 = _mm256_load_si256(block + 3);
+    const __m256i atBorder = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v0, borders), _mm256_cmpeq_epi8(v1, borders)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v2, borders), _mm256_cmpeq_epi8(v3, borders)));
+    if (_mm256_testz_si256(atBorder, atBorder) == 0) break;
+    changed = _mm256_or_si256(
+        changed, _mm256_or_si256(
+                     _mm256_or_si256(_mm256_xor_si256(v0, paints), _mm256_xor_si256(v1, paints)),
+                     _mm256_or_si256(_mm256_xor_si256(v2, paints), _mm256_xor_si256(v3, paints))));
+    _mm256_store_si256(block, paints);
+    _mm256_store_si256(block + 1, paints);
+    _mm256_store_si256(block + 2, paints);
+    _mm256_store_si256(block + 3, paints);
+    p += 128;
+  }
+  for (;; p += 32) {
+    if (last - p < 32) {
+      // The last block overlaps pixels known to be no border, so its first
+      // border is past them.
+      if (p != last) {
+        if (const unsigned at = borderAt(tailBlock, borders); at != 0) {
+          changed =
+              _mm256_or_si256(changed, paintBefore(tail, tailBlock, paints, std::countr_zero(at)));
+          end = tail + std::countr_zero(at);
+        } else {
+          changed = _mm256_or_si256(changed, _mm256_xor_si256(tailBlock, paints));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(tail), paints);
+        }
+      }
+      break;
+    }
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    if (const unsigned at = borderAt(v, borders); at != 0) {
+      changed = _mm256_or_si256(changed, paintBefore(p, v, paints, std::countr_zero(at)));
+      end = p + std::countr_zero(at);
+      break;
+    }
+    changed = _mm256_or_si256(changed, _mm256_xor_si256(v, paints));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), paints);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), paints);
+  return {end, _mm256_testz_si256(changed, changed) == 0};
+}
+
+bool haveAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
+const std::array<NamedPainter, 3> kWithAvx2 = {
+    {{"words", paintUntilWords}, {"sse2", paintSse2}, {"avx2", paintAvx2}}};
+const std::array<NamedPainter, 2> kWithoutAvx2 = {
+    {{"words", paintUntilWords}, {"sse2", paintSse2}}};
+
+#else
+
+const std::array<NamedPainter, 1> kWordsOnly = {{{"words", paintUntilWords}}};
+
+#endif
+
+// Stands in for the painter until the first call, so that the choice does
+// not depend on the order in which static objects are made.
+PaintedStretch chooseAndPaint(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
+                              std::uint8_t paint) {
+  widePainter = wideForms().back().paint;
+  return widePainter(first, last, border, paint);
+}
+
+}  // namespace
+
+WidePainter widePainter = chooseAndPaint;
+
+std::span<const NamedPainter> wideForms() {
+#if defined(__x86_64__)
+  static const bool avx2 = haveAvx2();
+  if (avx2) return kWithAvx2;
+  return kWithoutAvx2;
+#else
+  return kWordsOnly;
+#endif
+}
+
+}  // namespace sphera::pixel_row_detail

@@ -1,0 +1,62 @@
+// The fill's row painters against the pixel-by-pixel one: every form must
+// stop at the same pixel, paint the same pixels and tell the same change.
+#include "platform/pixel_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace sphera {
+namespace {
+
+using pixel_row_detail::NamedPainter;
+using pixel_row_detail::paintUntilBytes;
+
+TEST(RowPainters, AgreeWithThePlainFormOnEveryShapeOfStretch) {
+  std::mt19937 random(7);
+  std::vector<NamedPainter> forms(pixel_row_detail::wideForms().begin(),
+                                  pixel_row_detail::wideForms().end());
+  forms.push_back({"inline", paintUntilBorder});
+  constexpr std::uint8_t kPaint = 2;
+  constexpr std::uint8_t kBorder = 5;
+  // kind 0: all paint; 1: all paint but one pixel; 2: mixed; 3: mixed, and
+  // painted in the border colour.
+  // Stretches up to a few of the widest steps (128 pixels) long, starting at
+  // every offset in a line, with the border nowhere or at each place near
+  // either end (every 7th between), holding the paint only or mixed colours;
+  // the paint may be the border colour too.
+  for (int length = 0; length <= 300; ++length) {
+    for (int borderAt = -1; borderAt < length;
+         borderAt += borderAt < 70 || borderAt >= length - 40 ? 1 : 7) {
+      for (int kind = 0; kind < 4; ++kind) {
+        const int offset = (length * 7 + borderAt + kind) % 64;
+        const std::uint8_t paint = kind == 3 ? kBorder : kPaint;
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(offset + length + 16));
+        for (auto& pixel : row) {
+          pixel = kind < 2 ? kPaint : static_cast<std::uint8_t>(random() % 4);
+        }
+        if (kind == 1) row[offset + length / 2] = 3;  // one pixel not of the paint
+        if (borderAt >= 0) row[offset + borderAt] = kBorder;
+        std::vector<std::uint8_t> expected = row;
+        const PaintedStretch want = paintUntilBytes(
+            expected.data() + offset, expected.data() + offset + length, kBorder, paint);
+        for (const NamedPainter& form : forms) {
+          std::vector<std::uint8_t> got = row;
+          const PaintedStretch r =
+              form.paint(got.data() + offset, got.data() + offset + length, kBorder, paint);
+          ASSERT_EQ(r.end - got.data(), want.end - expected.data())
+              << form.name << " length " << length << " border at " << borderAt;
+          ASSERT_EQ(r.changed, want.changed)
+              << form.name << " length " << length << " border at " << borderAt << " kind " << kind;
+          ASSERT_EQ(got, expected)
+              << form.name << " length " << length << " border at " << borderAt << " kind " << kind;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sphera
