@@ -11,12 +11,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 reps=${SPHERA_BENCH_REPS:-5}
-native=$root/build/bench-release
+native=$root/build/bench-release  # the bench preset's folder
 
 echo "Building the web folder and the native benchmarks ..." >&2
 "$root/scripts/web.sh" build >/dev/null
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSPHERA_TESTS=OFF -DSPHERA_WINDOW=OFF \
-  >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$native" -j "${SPHERA_JOBS:-6}" --target viewer_bench4 viewer_bench16 sphera4 sphera16 \
   >/dev/null
 

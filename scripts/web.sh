@@ -5,9 +5,12 @@
 #   scripts/web.sh node           builds the programs and tests that run under node
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"  # step
 site=$root/build/web
 work=$root/build/web-build
 
+# As install-deps.sh does: the package manager's output in build/install.log,
+# one line a step.
 install_toolchain() {
   local missing=()
   for package in emscripten node-acorn nodejs; do
@@ -16,38 +19,39 @@ install_toolchain() {
   done
   [[ ${#missing[@]} -eq 0 ]] && return
   local sudo=()
-  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+    sudo -v
+  fi
+  local log
+  log=$(realpath --relative-to=. "$root/build/install.log")
+  step "updating the package lists" "$log" \
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+  step "installing ${missing[*]}" "$log" \
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 }
 
-# The toolchain's optimiser loads acorn, which Debian installs outside
-# node's own search path.
-toolchain_environment() {
-  local acorn
-  acorn=$(dpkg -L node-acorn | grep -m1 '/acorn$' || true)
-  export NODE_PATH=${acorn%/acorn}${NODE_PATH:+:$NODE_PATH}
-}
-
+# The build is the web preset (Debian's emscripten; its optimiser loads
+# acorn, which Debian installs outside node's own search path, so the
+# preset names that folder).
 configure() {
   install_toolchain
-  toolchain_environment
   mkdir -p "$root/build"
-  emcmake cmake -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Release -DSPHERA_WEB_SITE="$site" \
-    >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
+  : >"$work.log"
+  (cd "$root" && step "configuring the web build" "$work.log" cmake --preset web)
 }
 
 case "${1:-}" in
   build)
     configure
-    cmake --build "$work" -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web web_site
+    (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web web_site)
     echo "Built the web folder: $site"
     ;;
   node)
     configure
-    cmake --build "$work" -j "${SPHERA_JOBS:-6}" --target sphera4-node sphera16-node \
-      viewer_tests4 viewer_tests16 unit_tests
+    (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera4-node \
+      sphera16-node viewer_tests4 viewer_tests16 unit_tests)
     ;;
   serve)
     port=${2:-8000}

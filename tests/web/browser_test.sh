@@ -126,5 +126,15 @@ if [[ $message != *"key script"*"malformed"* || $message != *"column"* ]]; then
   failures=$((failures + 1))
 fi
 
+# A recording asked for in the script is refused on the page, which has no
+# GIF encoder; the program goes on.
+cases=$((cases + 1))
+message=$(page "program=4&keys=$(encode '{record A.GIF}1\n30\n')" \
+  --until "document.getElementById('message').textContent !== ''" | field message) || message=
+if [[ $message != *"GIF recording is not part of the web edition"* ]]; then
+  echo "FAIL: a recording in the key script was not refused clearly; the page said: $message"
+  failures=$((failures + 1))
+fi
+
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
