@@ -1,11 +1,12 @@
-# The web edition, built with emcmake (scripts/web.sh does it all):
+# The web edition, built with Debian's emscripten through the web preset
+# (scripts/web.sh does it all):
 #   - the page's programs, sphera4.js/.wasm and sphera16.js/.wasm, with the
 #     page files and the sample molecules, in SPHERA_WEB_SITE;
 #   - the same two programs headless for node (sphera4-node.js, ...), and the
 #     viewer's unit tests for node, so the pictures can be checked against
 #     the native build's.
-# No libpng and no SDL here: the page draws on a canvas, and the node build
-# writes its snapshots with an encoder of its own.
+# No libpng, giflib or SDL here: the page draws on a canvas, the node build
+# writes its snapshots with an encoder of its own, and recording is refused.
 
 set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static web folder is assembled")
 
