@@ -2,20 +2,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
+#include "platform/host_input.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
@@ -46,39 +46,53 @@ void printUsage(const char* program) {
 
 // The status of a program that could not start: its settings were wrong or
 // its key script unusable. The message has been printed.
-constexpr int kCannotStart = 2;
+constexpr int kCannotStart = exit_status::kUnusableSettings;
 
-// Reads and parses a key script; on failure says why and gives nothing.
-std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+struct KeyScriptInput {
+  std::shared_ptr<KeyScriptReader> reader;
+  std::string name;
+};
+
+// Opens a key script and reads as much of it ahead as is there already, so
+// that a mistake near its start stops the program before it starts; later
+// ones are found as the script is typed. On failure says why and gives
+// nothing.
+std::optional<KeyScriptInput> openKeyScript(const std::string& path) {
+  const std::string name = path.empty() ? "(standard input)" : path;
   try {
-    return parseKeyScript(text);
+    KeyScriptInput script{
+        keyScriptFrom(path.empty() ? HostInput(STDIN_FILENO, name) : HostInput::open(path)), name};
+    script.reader->readAhead();
+    return script;
+  } catch (const InputError& error) {
+    std::fprintf(stderr, "Cannot read the key script %s: %s\n", name.c_str(),
+                 error.reason().c_str());
   } catch (const KeyScriptError& error) {
     std::fprintf(stderr, "Key script %s: %s\n", name.c_str(), error.what());
-    return std::nullopt;
   }
-}
-
-std::optional<std::vector<KeyScriptStep>> readKeyScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "Cannot read the key script %s\n", path.c_str());
-    return std::nullopt;
-  }
-  return readKeyScript(in, path);
+  return std::nullopt;
 }
 
 // Types the script SPHERA_KEYS named, if any; otherwise standard input: typed
 // live when it is a terminal, else read as a script. Nothing when standard
 // input is not a usable script (the message has been printed).
 std::unique_ptr<Backend> makeHeadless(HeadlessOptions options,
-                                      std::optional<std::vector<KeyScriptStep>> script) {
+                                      std::optional<KeyScriptInput> script) {
   if (!script) {
     if (isatty(STDIN_FILENO)) return makeTerminalBackend(STDIN_FILENO, std::move(options));
-    script = readKeyScript(std::cin, "(standard input)");
+    script = openKeyScript("");
     if (!script) return nullptr;
   }
-  return makeScriptedBackend(std::move(*script), std::move(options));
+  return makeScriptedBackend(KeyScriptPlayer::stepsOf(script->reader), script->name,
+                             std::move(options));
+}
+
+// Text printed for --help and --version that cannot reach standard output
+// is a failure like any other output's.
+int flushedStatus() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "Cannot write to standard output: %s\n", std::strerror(errno));
+  return exit_status::kOutputFailed;
 }
 
 }  // namespace
@@ -88,11 +102,11 @@ int launch(int argc, char** argv) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       printUsage(argv[0]);
-      return 0;
+      return flushedStatus();
     }
     if (argument == "--version") {
       std::printf("%s %s\n", activeProfile().moduleName, SPHERA_VERSION);
-      return 0;
+      return flushedStatus();
     }
   }
 
@@ -111,9 +125,9 @@ int launch(int argc, char** argv) {
 
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
-  std::optional<std::vector<KeyScriptStep>> script;
+  std::optional<KeyScriptInput> script;
   if (!keysPath.empty()) {
-    script = readKeyScript(keysPath);
+    script = openKeyScript(keysPath);
     if (!script) return kCannotStart;
   }
 
@@ -121,9 +135,11 @@ int launch(int argc, char** argv) {
 #if SPHERA_HAVE_WINDOW
   if (display != "headless") {
     // A key script types its keys into the window first (for demonstrations
-    // and tests); the real keyboard carries on after it. The window gets a
-    // copy, so the headless backend still has the script if no window opens.
-    backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}));
+    // and tests); the real keyboard carries on after it. The reader is
+    // shared, so the headless backend still has the script if no window
+    // opens (nothing has been read from it by then).
+    backend = script ? makeWindowBackend(KeyScriptPlayer::stepsOf(script->reader), script->name)
+                     : makeWindowBackend();
   }
   if (!backend && display == "window") {
     std::fprintf(stderr, "No display can be reached for a window.\n");
@@ -139,7 +155,8 @@ int launch(int argc, char** argv) {
   }
 
   Machine machine(*backend);
-  return runOnMachine(activeProfile().moduleName, machine, runViewer);
+  const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+  return status != 0 ? status : backend->exitStatus();
 }
 
 }  // namespace sphera

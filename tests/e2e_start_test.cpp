@@ -21,7 +21,10 @@ TEST(Start, UnusableSettingsStopTheProgramWithAMessage) {
        "SPHERA_DISPLAY must be window or headless, not tv\n"},
       {"missing script",
        {{"SPHERA_KEYS", "missing.txt"}},
-       "Cannot read the key script missing.txt\n"},
+       "Cannot read the key script missing.txt: No such file or directory\n"},
+      {"folder as the script",
+       {{"SPHERA_KEYS", "."}},
+       "Cannot read the key script .: Is a directory\n"},
       {"bad named script", {{"SPHERA_KEYS", "bad.txt"}}, "Key script bad.txt: bad token"},
       {"bad script on standard input", {}, "Key script (standard input): bad token"},
   };

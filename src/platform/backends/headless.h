@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
 
 namespace sphera {
 
@@ -20,8 +21,13 @@ struct HeadlessOptions {
   std::optional<std::string> shotPath;
 };
 
-// Keys from a parsed script. When the script is used up, the next read or
-// poll ends the session.
+// Keys from a script, named `scriptName` in messages. When the script is
+// used up, the next read or poll ends the session; a script found malformed
+// or unreadable on the way ends it at once, with a non-zero exit status.
+// SIGTERM and SIGINT end the session as the script's end does.
+std::unique_ptr<Backend> makeScriptedBackend(KeyScriptPlayer::StepSource script,
+                                             std::string scriptName, HeadlessOptions options);
+// The same for a script parsed beforehand.
 std::unique_ptr<Backend> makeScriptedBackend(std::vector<KeyScriptStep> script,
                                              HeadlessOptions options);
 

@@ -1,7 +1,9 @@
 // The parts of a headless session that do not depend on where keys come from.
 #include "platform/backends/headless_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backends/png_writer.h"
 #include "platform/failure.h"
@@ -10,19 +12,34 @@
 namespace sphera {
 
 void HeadlessSession::textOut(std::string_view text) {
-  if (options_.textOut != nullptr) std::fwrite(text.data(), 1, text.size(), options_.textOut);
+  if (options_.textOut == nullptr || textOutFailed_) return;
+  if (std::fwrite(text.data(), 1, text.size(), options_.textOut) != text.size()) {
+    textOutFailed_ = true;
+  }
 }
 
 void HeadlessSession::finish() {
   writeFinalShot();
-  if (options_.textOut != nullptr) std::fflush(options_.textOut);
+  if (options_.textOut == nullptr) return;
+  // A full disk or a closed pipe may only show when the last text is flushed.
+  errno = 0;
+  if (std::fflush(options_.textOut) != 0 || std::ferror(options_.textOut) != 0) {
+    textOutFailed_ = true;
+  }
+  if (textOutFailed_) {
+    std::fprintf(stderr, "Cannot write the printed text to standard output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "write failed");
+    setStatus(exit_status::kOutputFailed);
+  }
 }
 
-void HeadlessSession::takeShot(const std::string& file) const {
+void HeadlessSession::takeShot(const std::string& file) {
   if (screen_ == nullptr) return;
-  // A snapshot that cannot be written is reported and the session goes on:
-  // the program itself has not failed.
-  if (writeScreenPng(*screen_, file)) writeScreenText(*screen_, file + ".txt");
+  // The program itself has not failed, so the session goes on; the status
+  // tells whoever ran it that a picture they asked for is missing.
+  if (!writeScreenPng(*screen_, file) || !writeScreenText(*screen_, file + ".txt")) {
+    setStatus(exit_status::kOutputFailed);
+  }
 }
 
 void HeadlessSession::endSession() {

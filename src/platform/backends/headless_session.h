@@ -17,10 +17,17 @@ class HeadlessSession : public Backend {
   void modeChanged() override {}
   void textOut(std::string_view text) override;
   void finish() override;
+  int exitStatus() const override { return status_; }
 
  protected:
-  // The screen as PNG at `file` and its text rows at `file` + ".txt".
-  void takeShot(const std::string& file) const;
+  // The screen as PNG at `file` and its text rows at `file` + ".txt". One
+  // that cannot be written is reported and the session goes on, but it
+  // ends with a failure status.
+  void takeShot(const std::string& file);
+  // The session ends with at least this status.
+  void setStatus(int status) {
+    if (status_ == 0) status_ = status;
+  }
   // Writes the end-of-session snapshot, if one was asked for, and throws
   // `ProgramEnd`. Later pumps end again without writing.
   [[noreturn]] void endSession();
@@ -31,6 +38,8 @@ class HeadlessSession : public Backend {
   HeadlessOptions options_;
   const Screen* screen_ = nullptr;
   bool finalShotWritten_ = false;
+  bool textOutFailed_ = false;
+  int status_ = 0;
 };
 
 }  // namespace sphera

@@ -31,11 +31,11 @@
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/scaler.h"
-#include "platform/backends/stop_request.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/stop_request.h"
 
 namespace sphera {
 namespace {
@@ -68,13 +68,15 @@ int framesPerSecond() {
 
 class WindowBackend : public Backend {
  public:
-  explicit WindowBackend(std::vector<KeyScriptStep> script)
-      : player_(std::move(script),
-                [this](const std::string& file) {
-                  if (screen_ != nullptr && writeScreenPng(*screen_, file)) {
-                    writeScreenText(*screen_, file + ".txt");
-                  }
-                }),
+  WindowBackend(KeyScriptPlayer::StepSource script, std::string scriptName)
+      : player_(
+            std::move(script), std::move(scriptName),
+            [this](const std::string& file) {
+              if (screen_ == nullptr) return;
+              if (!writeScreenPng(*screen_, file) || !writeScreenText(*screen_, file + ".txt")) {
+                status_ = exit_status::kOutputFailed;
+              }
+            }),
         frameInterval_(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
                        framesPerSecond()) {}
 
@@ -96,6 +98,10 @@ class WindowBackend : public Backend {
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
     endIfAsked();
     player_.play(keyboard, pump);
+    if (player_.failed()) {
+      status_ = exit_status::kUnusableSettings;
+      throw ProgramEnd{};
+    }
     switch (pump) {
       case Pump::Poll:
         if (screen_ != nullptr && screen_->pastes() != pacedPastes_) {
@@ -142,6 +148,8 @@ class WindowBackend : public Backend {
   void textOut(std::string_view) override {}
 
   void finish() override { closeWindow(); }
+
+  int exitStatus() const override { return status_; }
 
  private:
   // A closed window or a stop signal ends the program as its normal end
@@ -341,6 +349,7 @@ class WindowBackend : public Backend {
   std::uint64_t pacedPastes_ = 0;
   bool fullRedraw_ = true;
   bool quit_ = false;
+  int status_ = 0;
   Clock::duration frameInterval_;
   Clock::time_point deadline_{};
   Clock::time_point lastPresent_{};
@@ -350,6 +359,11 @@ class WindowBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
+  return makeWindowBackend(KeyScriptPlayer::stepsOf(std::move(script)), "(script)");
+}
+
+std::unique_ptr<Backend> makeWindowBackend(KeyScriptPlayer::StepSource script,
+                                           std::string scriptName) {
   // Stop signals are ours to turn into a normal end; SDL would make them a
   // quit event only while its queue is being read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -360,7 +374,7 @@ std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
   watchStopSignals(true);
-  return std::make_unique<WindowBackend>(std::move(script));
+  return std::make_unique<WindowBackend>(std::move(script), std::move(scriptName));
 }
 
 }  // namespace sphera

@@ -1,0 +1,53 @@
+// The stop flag behind SIGTERM and SIGINT.
+#include "platform/stop_request.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace sphera {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+extern "C" void onStopSignal(int) { stopFlag = 1; }
+
+void watch(int signal) {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking call returns at once and sees the flag.
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void watchStopSignals(bool interrupt) {
+  watch(SIGTERM);
+  if (interrupt) watch(SIGINT);
+}
+
+bool stopRequested() { return stopFlag != 0; }
+
+bool waitReadable(int fd) {
+  // The stop signals are let through only inside ppoll, so one that arrives
+  // between the check and the wait still ends the wait.
+  sigset_t stopSignals;
+  sigset_t previous;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+  pollfd watched{fd, POLLIN, 0};
+  int ready = -1;
+  while (!stopRequested()) {
+    ready = ppoll(&watched, 1, nullptr, &previous);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return !stopRequested();
+}
+
+}  // namespace sphera
