@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -227,6 +228,102 @@ TEST(HostileHost, OutputsThatCannotBeWrittenEndWithAFailureStatus) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+}  // namespace
+}  // namespace sphera::testing
+
+namespace sphera::testing {
+namespace {
+
+struct ConverterRun {
+  int status = -1;
+  std::string err;
+};
+
+// mol2dat in `folder` through the shell, so a case may send standard
+// output anywhere.
+ConverterRun convert(const TempFolder& folder, const std::string& arguments,
+                     const std::string& out = "/dev/null") {
+  const std::string command = "cd '" + folder.path().string() + "' && " + MOL2DAT_PATH + " " +
+                              arguments + " > " + out + " 2> ../mol2dat.err";
+  const int status = std::system(command.c_str());
+  ConverterRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = slurp(folder.path().parent_path() / "mol2dat.err");
+  fs::remove(folder.path().parent_path() / "mol2dat.err");
+  return run;
+}
+
+constexpr const char* kWater = "1\n\nO 0 0 0\n";
+
+TEST(HostileHost, TheConverterRefusesWhatItCannotReadOrMustNotReplace) {
+  const struct {
+    const char* name;
+    std::function<void(const TempFolder&)> setUp;
+    const char* arguments;
+    int status;
+    const char* message;  // a part of standard error
+    const char* out = "/dev/null";
+  } cases[] = {
+      {"a folder as the input",
+       [](const TempFolder& f) { fs::create_directory(f.path() / "sub.xyz"); }, "sub.xyz", 1,
+       "mol2dat: cannot read sub.xyz: Is a directory\n"},
+      {"an input beyond the size limit",
+       [](const TempFolder& f) {
+         f.write("huge.xyz", "");
+         fs::resize_file(f.path() / "huge.xyz", (std::uintmax_t{256} << 20) + 1);
+       },
+       "huge.xyz -o HUGE.DAT", 1, "mol2dat: cannot read huge.xyz: larger than 256 MiB\n"},
+      {"a symbolic link to the input",
+       [](const TempFolder& f) {
+         f.write("a.xyz", kWater);
+         fs::create_symlink("a.xyz", f.path() / "LINK.DAT");
+       },
+       "a.xyz -o LINK.DAT", 1, "mol2dat: LINK.DAT: is the input file"},
+      {"a read-only output",
+       [](const TempFolder& f) {
+         f.write("a.xyz", kWater);
+         f.write("KEPT.DAT", "kept");
+         fs::permissions(f.path() / "KEPT.DAT", fs::perms::owner_read);
+       },
+       "a.xyz -o KEPT.DAT", 1, "mol2dat: KEPT.DAT: is read-only; not replaced"},
+      {"standard output on a full device", [](const TempFolder& f) { f.write("a.xyz", kWater); },
+       "a.xyz -o A.DAT", 1, "mol2dat: cannot write to standard output\n", "/dev/full"},
+      {"control bytes and a byte-order mark quoted",
+       [](const TempFolder& f) {
+         f.write("b.xyz",
+                 "\xEF\xBB\xBF"
+                 "1\n\n\x1B[2JO 0 0 0\n");
+       },
+       "b.xyz", 1, "mol2dat: b.xyz:1: bad atom count '\\xEF\\xBB\\xBF1'\n"},
+      {"an escape sequence quoted",
+       [](const TempFolder& f) { f.write("c.xyz", "1\n\n\x1B[2JO 0 0 0\n"); }, "c.xyz", 1,
+       "mol2dat: c.xyz:3: unknown element '\\x1B[2JO'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.setUp(folder);
+    const ConverterRun run = convert(folder, c.arguments, c.out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+  }
+}
+
+TEST(HostileHost, TheConverterReplacesAReadOnlyOutputOnlyWhenForced) {
+  TempFolder folder;
+  folder.write("a.xyz", kWater);
+  folder.write("KEPT.DAT", "kept");
+  fs::permissions(folder.path() / "KEPT.DAT", fs::perms::owner_read);
+  EXPECT_EQ(convert(folder, "a.xyz -o KEPT.DAT").status, 1);
+  EXPECT_EQ(folder.read("KEPT.DAT"), "kept");
+  EXPECT_EQ(convert(folder, "a.xyz -o KEPT.DAT --force").status, 0);
+  EXPECT_EQ(folder.read("KEPT.DAT"), "12 0.0000 0.0000 0.0000 1.52\r\n");
+  // The input stays out of reach even then.
+  EXPECT_EQ(convert(folder, "a.xyz -o ./a.xyz --force").status, 1);
+  EXPECT_EQ(folder.read("a.xyz"), kWater);
 }
 
 }  // namespace

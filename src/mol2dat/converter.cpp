@@ -1,21 +1,21 @@
 // The mol2dat program's flow: options, read, check, write.
 #include "mol2dat/converter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "mol2dat/dat_file.h"
 #include "platform/atomic_file.h"
+#include "platform/host_input.h"
 #include "platform/text.h"
 
 namespace sphera::mol2dat {
 
 const char* const kUsage =
-    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol]\n"
+    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol] [--force]\n"
     "\n"
     "Converts a molecule in XYZ, PDB or MDL molfile/SD format into a .DAT file\n"
     "for sphera4 and sphera16: one atom per line, \"type x y z radius\", DOS line\n"
@@ -28,6 +28,8 @@ const char* const kUsage =
     "                 most 200, so larger inputs need this\n"
     "  --format F     read INPUT as xyz, pdb or mol (also sdf) instead of going\n"
     "                 by its extension (.xyz, .pdb, .ent, .mol, .sdf)\n"
+    "  --force        replace OUTPUT even when it is read-only (an existing\n"
+    "                 writable file is replaced without it; the input never is)\n"
     "  -h, --help     show this text\n";
 
 namespace {
@@ -58,12 +60,36 @@ bool isViewerName(const std::string& fileName) {
   return true;
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) reject(path, "cannot read");
-  return text;
+std::string readInput(const std::string& path) {
+  try {
+    return readWholeFile(path, kMaxInputBytes);
+  } catch (const InputError& error) {
+    throw ConversionError(shownInMessage(error.what()));
+  }
+}
+
+// Replacing the input would lose the only copy of what was converted, and
+// a read-only file says its owner wants it kept: both are refused before
+// anything is read. Comparing device and inode catches every other name of
+// the input (a symbolic or hard link, "./" in front).
+void checkOutput(const std::string& input, const std::string& output, bool force) {
+  struct stat in {};
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return;  // nothing there yet
+  if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    reject(output, "is the input file; give another output name with -o");
+  const bool readOnly = (out.st_mode & 0222) == 0 || ::access(output.c_str(), W_OK) != 0;
+  if (S_ISREG(out.st_mode) && readOnly && !force)
+    reject(output, "is read-only; not replaced (use --force to replace it)");
+}
+
+// What was printed must have reached its reader: a full disk or a closed
+// pipe behind standard output is a failure too.
+int flushed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  err << "mol2dat: cannot write to standard output\n";
+  return 1;
 }
 
 }  // namespace
@@ -78,6 +104,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--force") {
+      options.force = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -122,12 +150,12 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     options = parseOptions(args);
   } catch (const UsageError& e) {
-    err << "mol2dat: " << e.what() << "\n" << kUsage;
+    err << "mol2dat: " << shownInMessage(e.what()) << "\n" << kUsage;
     return 2;
   }
   if (options.help) {
     out << kUsage;
-    return 0;
+    return flushed(out, err);
   }
 
   try {
@@ -138,13 +166,9 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
 
-    // Replacing the input would lose the only copy of what was converted.
-    std::error_code unknown;
-    if (std::filesystem::equivalent(options.input, output, unknown))
-      reject(output, "is the input file; give another output name with -o");
+    checkOutput(options.input, output, options.force);
 
-    std::vector<SourceAtom> atoms =
-        readMolecule(readWholeFile(options.input), options.input, *format);
+    std::vector<SourceAtom> atoms = readMolecule(readInput(options.input), options.input, *format);
     const std::size_t total = atoms.size();
     if (total == 0) reject(options.input, "no atoms");
     if (options.first) {
@@ -163,7 +187,7 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "mol2dat: wrote " << output << " (";
     if (atoms.size() < total) out << "first " << atoms.size() << " of ";
     out << total << " atoms)\n";
-    return 0;
+    return flushed(out, err);
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";
     return 1;

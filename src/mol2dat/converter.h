@@ -2,6 +2,7 @@
 // its streams passed in so that it can run inside tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,8 +20,12 @@ struct Options {
   std::optional<std::string> output;
   std::optional<int> first;
   std::optional<InputFormat> format;
+  bool force = false;
   bool help = false;
 };
+
+// The largest input read; a molecule file of any format is far smaller.
+constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
 
 // A command line that cannot be followed.
 class UsageError : public std::runtime_error {

@@ -16,24 +16,6 @@
 namespace sphera {
 namespace {
 
-// A token as a message shows it: control and non-ASCII bytes written as
-// \xNN, so that a message is never cut short at a NUL nor sends raw
-// control codes to the terminal it is printed on.
-std::string shown(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
-      out += c;
-      continue;
-    }
-    char code[8];
-    std::snprintf(code, sizeof code, "\\x%02X", byte);
-    out += code;
-  }
-  return out;
-}
-
 bool endsToken(char c) { return c == '}' || c == '\r' || c == '\n'; }
 
 KeyScriptStep keyStep(std::uint8_t key) {
@@ -184,13 +166,13 @@ KeyScriptReader::Outcome KeyScriptReader::parseStep(bool wait, KeyScriptStep& st
   if (close == buffered() || close == kLongestToken || text[close] != '}') {
     constexpr std::size_t kShownBytes = 60;
     const std::string_view unclosed = text.substr(0, close);
-    std::string quoted = shown(unclosed.substr(0, kShownBytes));
+    std::string quoted = shownInMessage(unclosed.substr(0, kShownBytes));
     if (unclosed.size() > kShownBytes) quoted += "...";
     throw KeyScriptError("unclosed token \"" + quoted + "\" at " + place());
   }
   const std::optional<KeyScriptStep> parsed = parseToken(trimmed(text.substr(1, close - 1)));
   if (!parsed) {
-    throw KeyScriptError("bad token \"" + shown(text) + "\" at " + place() +
+    throw KeyScriptError("bad token \"" + shownInMessage(text) + "\" at " + place() +
                          " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
   }
   step = *parsed;
