@@ -328,3 +328,54 @@ TEST(HostileHost, TheConverterReplacesAReadOnlyOutputOnlyWhenForced) {
 
 }  // namespace
 }  // namespace sphera::testing
+
+namespace sphera::testing {
+namespace {
+
+TEST(HostileHost, AFolderThatCannotBeListedSaysSo) {
+  TempFolder parent;
+  const struct {
+    const char* name;
+    const char* prepare;  // shell commands run in the new folder "d"
+    const char* message;
+    bool needsPermissions;
+  } cases[] = {
+      {"removed under the program", "rmdir \"$PWD\"",
+       "Cannot list the current folder: No such file or directory\n", false},
+      {"not readable", "chmod 300 .", "Cannot list the folder ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && geteuid() == 0) continue;  // root lists anything
+    fs::create_directory(parent.path() / "d");
+    const std::string command = "cd '" + parent.path().string() + "/d' && " + c.prepare +
+                                " && SPHERA_DISPLAY=headless " + kSphera4 +
+                                " < /dev/null > ../out.txt 2> ../err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    const std::string err = parent.read("err.txt");
+    EXPECT_EQ(err.rfind(c.message, 0), 0U) << err;
+    EXPECT_NE(err.find("Path not found in module SPHERA4  at address 5000:0020"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("File not found"), std::string::npos) << err;
+    EXPECT_EQ(parent.read("out.txt").find("File not found"), std::string::npos);
+    if (fs::exists(parent.path() / "d")) {
+      fs::permissions(parent.path() / "d", fs::perms::owner_all);
+      fs::remove_all(parent.path() / "d");
+    }
+  }
+}
+
+TEST(HostileHost, ControlBytesInTheFolderNameAreShownAsCodesInTheListing) {
+  TempFolder parent;
+  const fs::path folder = parent.path() / "mol\x01\x1B[2Jecules";
+  fs::create_directory(folder);
+  const ProgramRun run = runHeadless(kSphera4, folder, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string listing = slurp(folder / "TEMP.DIR");
+  EXPECT_NE(listing.find("mol\\x01\\x1B[2Jecules\r\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find('\x1B'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sphera::testing

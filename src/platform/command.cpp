@@ -2,17 +2,20 @@
 // that knows `DIR pattern > file`.
 #include "platform/command.h"
 
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -96,6 +99,25 @@ void replaceFile(const std::string& target, const std::string& text) {
   if (failure) fail(Fault::IllegalFunctionCall, Site::WriteListing);
 }
 
+// The current folder's path, once it is known that its names can be read.
+// A folder that cannot be would list as empty, "File not found", and then
+// fail on the listing's own file; the user hears the real reason instead.
+std::string readableFolder() {
+  std::array<char, PATH_MAX> path{};
+  if (getcwd(path.data(), path.size()) == nullptr) {
+    std::fprintf(stderr, "Cannot list the current folder: %s\n", std::strerror(errno));
+    fail(Fault::PathNotFound, Site::DirCommand);
+  }
+  DIR* folder = opendir(".");
+  if (folder == nullptr) {
+    std::fprintf(stderr, "Cannot list the folder %s: %s\n", shownInMessage(path.data()).c_str(),
+                 std::strerror(errno));
+    fail(Fault::PathNotFound, Site::DirCommand);
+  }
+  closedir(folder);
+  return path.data();
+}
+
 void runDir(std::string_view arguments) {
   const std::size_t arrow = arguments.find('>');
   if (arrow == std::string_view::npos) fail(Fault::IllegalFunctionCall, Site::DirCommand);
@@ -112,8 +134,7 @@ void runDir(std::string_view arguments) {
   if (!patternPlain || !isPlainName(target)) fail(Fault::BadFileName, Site::DirCommand);
 
   // The folder is read before the temporary file exists, so it is never listed.
-  const std::string listing =
-      directoryListing(pattern, std::filesystem::current_path().string(), listDosFiles("."));
+  const std::string listing = directoryListing(pattern, readableFolder(), listDosFiles("."));
   // DOS names ignore case: an existing "temp.dir" is the file that "TEMP.DIR" replaces.
   replaceFile(findDosFile(target).value_or(std::string(target)), listing);
 }
