@@ -246,12 +246,12 @@ struct ConverterRun {
 ConverterRun convert(const TempFolder& folder, const std::string& arguments,
                      const std::string& out = "/dev/null") {
   const std::string command = "cd '" + folder.path().string() + "' && " + MOL2DAT_PATH + " " +
-                              arguments + " > " + out + " 2> ../mol2dat.err";
+                              arguments + " > " + out + " 2> '" + folder.path().string() + ".err'";
   const int status = std::system(command.c_str());
   ConverterRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = slurp(folder.path().parent_path() / "mol2dat.err");
-  fs::remove(folder.path().parent_path() / "mol2dat.err");
+  run.err = slurp(folder.path().string() + ".err");
+  fs::remove(folder.path().string() + ".err");
   return run;
 }
 
