@@ -141,6 +141,20 @@ TEST(HostileHost, AnEndlessKeySourceIsTypedAtOnce) {
   EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{});
 }
 
+TEST(HostileHost, AMistakeFarIntoAKeyScriptEndsTheSessionThereWithItsPlace) {
+  // Far beyond what is checked before the start: the menu is answered
+  // 5000 times before the bad token is reached.
+  TempFolder folder;
+  folder.write("WATER.DAT", "1 0 0 0 1\r\n");
+  folder.write("keys.txt", std::string(5000, '\n') + "{nope}");
+  const ProgramRun run = runHeadless(kSphera4, folder.path(), "", {{"SPHERA_KEYS", "keys.txt"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("Key script keys.txt: bad token \"{nope}\" at line 5001, column 1", 0),
+            0U)
+      << run.err;
+  EXPECT_NE(run.out.find(kMenu), std::string::npos);
+}
+
 TEST(HostileHost, AStopSignalWhileWaitingForScriptKeysEndsTheSession) {
   // A pipe nobody writes to: the session waits for keys until told to stop.
   TempFolder folder;

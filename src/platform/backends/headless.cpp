@@ -22,10 +22,9 @@ class ScriptedBackend : public HeadlessSession {
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
     if (stopRequested()) endSession();
     const bool countedByWait = player_.play(keyboard, pump);
-    if (player_.failed()) {
-      setStatus(exit_status::kUnusableSettings);
-      endSession();
-    }
+    // A script that failed part way is used up there: the keys before the
+    // fault are still typed, then the session ends as at the script's end.
+    if (player_.failed()) setStatus(exit_status::kUnusableSettings);
     // "About to read" is not the end: the read itself comes back as a wait
     // if the buffer is empty. A poll a wait counted returns empty-handed.
     if (pump != Pump::Read && !countedByWait && player_.usedUp() && keyboard.empty()) endSession();

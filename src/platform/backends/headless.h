@@ -23,7 +23,8 @@ struct HeadlessOptions {
 
 // Keys from a script, named `scriptName` in messages. When the script is
 // used up, the next read or poll ends the session; a script found malformed
-// or unreadable on the way ends it at once, with a non-zero exit status.
+// or unreadable on the way is used up at the fault, and the session ends
+// with a non-zero exit status.
 // SIGTERM and SIGINT end the session as the script's end does.
 std::unique_ptr<Backend> makeScriptedBackend(KeyScriptPlayer::StepSource script,
                                              std::string scriptName, HeadlessOptions options);

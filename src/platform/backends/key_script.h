@@ -48,7 +48,7 @@ class KeyScriptReader {
   static constexpr std::size_t kLongestToken = 4200;
 
   explicit KeyScriptReader(Source source);
-  // A whole script in memory.
+  // A whole script in memory, which must outlive the reader.
   explicit KeyScriptReader(std::string_view text);
 
   // Parses, before they are needed, the steps that can be had without

@@ -98,9 +98,11 @@ class WindowBackend : public Backend {
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
     endIfAsked();
     player_.play(keyboard, pump);
+    // A script that failed part way ends the program once the keys before
+    // the fault are used, rather than leave a demonstration half played.
     if (player_.failed()) {
       status_ = exit_status::kUnusableSettings;
-      throw ProgramEnd{};
+      if (keyboard.empty()) throw ProgramEnd{};
     }
     switch (pump) {
       case Pump::Poll:
