@@ -257,10 +257,12 @@ struct ConverterRun {
 
 // mol2dat in `folder` through the shell, so a case may send standard
 // output anywhere.
+// `limit` runs in the converter's shell first (a ulimit).
 ConverterRun convert(const TempFolder& folder, const std::string& arguments,
-                     const std::string& out = "/dev/null") {
-  const std::string command = "cd '" + folder.path().string() + "' && " + MOL2DAT_PATH + " " +
-                              arguments + " > " + out + " 2> '" + folder.path().string() + ".err'";
+                     const std::string& out = "/dev/null", const std::string& limit = "true") {
+  const std::string command = "cd '" + folder.path().string() + "' && (" + limit + "; exec " +
+                              MOL2DAT_PATH + " " + arguments + ") > " + out + " 2> '" +
+                              folder.path().string() + ".err'";
   const int status = std::system(command.c_str());
   ConverterRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -311,6 +313,9 @@ TEST(HostileHost, TheConverterRefusesWhatItCannotReadOrMustNotReplace) {
                  "1\n\n\x1B[2JO 0 0 0\n");
        },
        "b.xyz", 1, "mol2dat: b.xyz:1: bad atom count '\\xEF\\xBB\\xBF1'\n"},
+      {"a line of any length quoted short",
+       [](const TempFolder& f) { f.write("d.xyz", std::string(1 << 20, '7') + "x\n"); }, "d.xyz", 1,
+       "mol2dat: d.xyz:1: bad atom count '7777777777777777777777777777777777777777...'\n"},
       {"an escape sequence quoted",
        [](const TempFolder& f) { f.write("c.xyz", "1\n\n\x1B[2JO 0 0 0\n"); }, "c.xyz", 1,
        "mol2dat: c.xyz:3: unknown element '\\x1B[2JO'\n"},
@@ -324,6 +329,19 @@ TEST(HostileHost, TheConverterRefusesWhatItCannotReadOrMustNotReplace) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
   }
+}
+
+TEST(HostileHost, TheConverterSaysSoWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  // Within the size limit, but beyond what the process may allocate.
+  TempFolder folder;
+  folder.write("big.xyz", "");
+  fs::resize_file(folder.path() / "big.xyz", std::uintmax_t{200} << 20);
+  const ConverterRun run = convert(folder, "big.xyz -o BIG.DAT", "/dev/null", "ulimit -v 120000");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mol2dat: big.xyz: not enough memory to convert it\n");
 }
 
 TEST(HostileHost, TheConverterReplacesAReadOnlyOutputOnlyWhenForced) {

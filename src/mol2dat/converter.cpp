@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <new>
 
 #include "mol2dat/dat_file.h"
 #include "platform/atomic_file.h"
@@ -190,6 +191,10 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     return flushed(out, err);
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // An input up to the size limit may still not fit a small machine.
+    err << "mol2dat: " << shownInMessage(options.input) << ": not enough memory to convert it\n";
     return 1;
   }
 }

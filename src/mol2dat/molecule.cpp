@@ -5,6 +5,12 @@
 
 namespace sphera::mol2dat {
 
+std::string quotedInput(std::string_view text) {
+  constexpr std::size_t kShownBytes = 40;
+  if (text.size() <= kShownBytes) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, kShownBytes)) + "...'";
+}
+
 // The whole message is escaped: the file's name and the input it quotes
 // may hold any bytes.
 void rejectAt(const std::string& file, int line, const std::string& what) {
