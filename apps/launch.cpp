@@ -17,6 +17,7 @@
 #include "platform/backends/key_script_player.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
 #if SPHERA_HAVE_WINDOW
@@ -58,7 +59,8 @@ struct KeyScriptInput {
 // ones are found as the script is typed. On failure says why and gives
 // nothing.
 std::optional<KeyScriptInput> openKeyScript(const std::string& path) {
-  const std::string name = path.empty() ? "(standard input)" : path;
+  // The name comes from the environment and may hold any bytes.
+  const std::string name = path.empty() ? "(standard input)" : shownInMessage(path);
   try {
     KeyScriptInput script{
         keyScriptFrom(path.empty() ? HostInput(STDIN_FILENO, name) : HostInput::open(path)), name};
@@ -112,7 +114,8 @@ int launch(int argc, char** argv) {
 
   const std::string display = environment("SPHERA_DISPLAY");
   if (!display.empty() && display != "window" && display != "headless") {
-    std::fprintf(stderr, "SPHERA_DISPLAY must be window or headless, not %s\n", display.c_str());
+    std::fprintf(stderr, "SPHERA_DISPLAY must be window or headless, not %s\n",
+                 shownInMessage(display).c_str());
     return kCannotStart;
   }
 
