@@ -188,7 +188,8 @@ std::shared_ptr<KeyScriptReader> keyScriptFrom(HostInput input) {
           if (!waitReadable(file->fd())) throw ProgramEnd{};
         } else {
           pollfd watched{file->fd(), POLLIN, 0};
-          if (poll(&watched, 1, 0) == 0) return std::nullopt;
+          // Nothing there yet, or no answer: the step waits for the next try.
+          if (poll(&watched, 1, 0) <= 0) return std::nullopt;
         }
         return file->read(into, room);
       });
