@@ -364,7 +364,7 @@ TEST(HostileHost, TheConverterReplacesAReadOnlyOutputOnlyWhenForced) {
 namespace sphera::testing {
 namespace {
 
-TEST(HostileHost, AFolderThatCannotBeListedSaysSo) {
+TEST(HostileHost, AnUnreadableOrRemovedFolderSaysSo) {
   TempFolder parent;
   const struct {
     const char* name;
