@@ -12,9 +12,9 @@
 namespace sphera {
 
 void HeadlessSession::textOut(std::string_view text) {
-  if (options_.textOut == nullptr || textOutFailed_) return;
+  if (options_.textOut == nullptr || textOutError_ != 0) return;
   if (std::fwrite(text.data(), 1, text.size(), options_.textOut) != text.size()) {
-    textOutFailed_ = true;
+    textOutError_ = errno != 0 ? errno : EIO;
   }
 }
 
@@ -22,13 +22,13 @@ void HeadlessSession::finish() {
   writeFinalShot();
   if (options_.textOut == nullptr) return;
   // A full disk or a closed pipe may only show when the last text is flushed.
-  errno = 0;
-  if (std::fflush(options_.textOut) != 0 || std::ferror(options_.textOut) != 0) {
-    textOutFailed_ = true;
+  if (textOutError_ == 0 && (std::fflush(options_.textOut) != 0 || std::ferror(options_.textOut))) {
+    textOutError_ = errno != 0 ? errno : EIO;
   }
-  if (textOutFailed_) {
+  if (textOutError_ != 0 && !textOutReported_) {
+    textOutReported_ = true;
     std::fprintf(stderr, "Cannot write the printed text to standard output: %s\n",
-                 errno != 0 ? std::strerror(errno) : "write failed");
+                 std::strerror(textOutError_));
     setStatus(exit_status::kOutputFailed);
   }
 }

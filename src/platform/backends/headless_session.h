@@ -38,7 +38,8 @@ class HeadlessSession : public Backend {
   HeadlessOptions options_;
   const Screen* screen_ = nullptr;
   bool finalShotWritten_ = false;
-  bool textOutFailed_ = false;
+  int textOutError_ = 0;  // errno of the first failed write of printed text
+  bool textOutReported_ = false;
   int status_ = 0;
 };
 
