@@ -242,6 +242,13 @@ TEST(HostileHost, OutputsThatCannotBeWrittenEndWithAFailureStatus) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  // What the programs print about themselves counts as output too.
+  for (const std::string& command :
+       {kSphera4 + " --version", kSphera16 + " --help", std::string(MOL2DAT_PATH) + " --help"}) {
+    SCOPED_TRACE(command);
+    const int status = std::system((command + " > /dev/full 2> /dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  }
 }
 
 }  // namespace
