@@ -15,6 +15,7 @@
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
 #include "platform/backends/key_script_player.h"
+#include "platform/backends/settings.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -41,13 +42,25 @@ void printUsage(const char* program) {
       "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
       "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
       "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
-      "  SPHERA_FPS      window: strip frames a second during the playback (default 30)\n",
+      "  SPHERA_FPS      strip frames a second during the playback (default 30); headless,\n"
+      "                  the pace a recording is timed at\n"
+      "  SPHERA_RECORD_ASPECT  1:1 (default) or 4:3: the shape of screenshots and\n"
+      "                  recordings\n"
+      "Window keys: F12 saves sphera-NNNN.png, Shift+F12 starts and stops recording\n"
+      "sphera-NNNN.gif, Alt+Enter toggles full screen.\n",
       program);
 }
 
 // The status of a program that could not start: its settings were wrong or
 // its key script unusable. The message has been printed.
 constexpr int kCannotStart = exit_status::kUnusableSettings;
+
+#if SPHERA_HAVE_WINDOW
+int noDisplay() {
+  std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  return kCannotStart;
+}
+#endif
 
 struct KeyScriptInput {
   std::shared_ptr<KeyScriptReader> reader;
@@ -126,6 +139,16 @@ int launch(int argc, char** argv) {
   }
 #endif
 
+#if SPHERA_HAVE_WINDOW
+  // Whether there is a display decides everything after it, so it is the
+  // first thing settled; a window asked for where none can be shown stops
+  // here.
+  const bool displayReachable = display != "headless" && openWindowDisplay();
+  if (display == "window" && !displayReachable) {
+    return noDisplay();
+  }
+#endif
+
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
   std::optional<KeyScriptInput> script;
@@ -134,31 +157,38 @@ int launch(int argc, char** argv) {
     if (!script) return kCannotStart;
   }
 
+  const std::optional<PictureAspect> aspect = pictureAspectSetting();
+  if (!aspect) return kCannotStart;
+
   std::unique_ptr<Backend> backend;
 #if SPHERA_HAVE_WINDOW
-  if (display != "headless") {
+  if (displayReachable) {
     // A key script types its keys into the window first (for demonstrations
     // and tests); the real keyboard carries on after it. The reader is
     // shared, so the headless backend still has the script if no window
     // opens (nothing has been read from it by then).
-    backend = script ? makeWindowBackend(KeyScriptPlayer::stepsOf(script->reader), script->name)
-                     : makeWindowBackend();
+    backend =
+        script ? makeWindowBackend(KeyScriptPlayer::stepsOf(script->reader), script->name, *aspect)
+               : makeWindowBackend(std::vector<KeyScriptStep>{}, *aspect);
   }
   if (!backend && display == "window") {
-    std::fprintf(stderr, "No display can be reached for a window.\n");
-    return kCannotStart;
+    return noDisplay();
   }
 #endif
   if (!backend) {
     HeadlessOptions options;
     const std::string shot = environment("SPHERA_SHOT");
     if (!shot.empty()) options.shotPath = shot;
+    options.aspect = *aspect;
+    options.framesPerSecond = framesPerSecondSetting();
     backend = makeHeadless(std::move(options), std::move(script));
     if (!backend) return kCannotStart;
   }
 
   Machine machine(*backend);
   const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+  // A file the session could not write, or a script that failed part way,
+  // is told by the backend once the program has ended.
   return status != 0 ? status : backend->exitStatus();
 }
 

@@ -19,7 +19,8 @@ fi
 echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 >/dev/null
+  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap sphera-snap16 \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -75,6 +76,32 @@ process sphera16 sheet '1\n30\n' sheet16
 # memory, as it is read while it is typed.
 process sphera4 menu "zeros:$((16 << 20))" zeros4
 
+# sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
+# points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
+# command to the last file written.
+mkdir "$work/snap"
+awk 'BEGIN {
+  for (i = 0; i < 200; i++) {
+    z = 1 - 2 * (i + 0.5) / 200; ring = sqrt(1 - z * z); shell = 4 + 2 * (i % 3)
+    a = 2.399963229728653 * i
+    printf "%d %.3f %.3f %.3f %.2f\r\n", 1 + i % 12, shell * ring * cos(a),
+      shell * ring * sin(a), shell * z, 1 + 0.25 * (i % 4)
+  } }' >"$work/snap/BALL.DAT"
+snap_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
+(cd "$work/snap" && /usr/bin/time -v "$build/sphera-snap" "${snap_args[@]}" >/dev/null \
+  2>"$work/snap16.time")
+begin=$(date +%s%N)
+for ((i = 0; i < starts; i++)); do
+  (cd "$work/snap" && "$build/sphera-snap" "${snap_args[@]}" >/dev/null 2>&1)
+done
+end=$(date +%s%N)
+awk -v ns=$((end - begin)) -v n=$starts '
+  /Maximum resident set size/ { rss = $NF }
+  /User time/ { user = $NF }
+  /System time/ { sys = $NF }
+  END { printf "snap16 %.2f %.0f %.3f\n", ns / n / 1e6, rss, user + sys }' \
+  "$work/snap16.time" >>"$work/process.txt"
+
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
 awk '
@@ -129,11 +156,12 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
-    split("menu4 menu16 sheet4 sheet16 zeros4", runs, " ")
+    split("menu4 menu16 sheet4 sheet16 zeros4 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
     what["zeros4"] = "sphera4, 16 MiB key script"
-    for (i = 1; i <= 5; i++) {
+    what["snap16"] = "sphera-snap, 200-atom ball"
+    for (i = 1; i <= 6; i++) {
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }

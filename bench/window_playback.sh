@@ -30,7 +30,7 @@ for program in sphera4 sphera16; do
     exit 1
   fi
 done
-if ! ldd "$build/sphera4" | grep -q libSDL2; then
+if ! ldd "$build/sphera4" | grep libSDL2 >/dev/null; then
   echo "window playback: $build/sphera4 was built without the window backend" >&2
   exit 1
 fi

@@ -41,6 +41,12 @@ std::string written(const std::vector<KeyScriptStep>& steps) {
       case KeyScriptStep::Kind::Shot:
         script += "{shot " + step.file + "}";
         break;
+      case KeyScriptStep::Kind::Record:
+        script += "{record " + step.file + "}";
+        break;
+      case KeyScriptStep::Kind::Stop:
+        script += "{stop}";
+        break;
     }
   }
   return script;
@@ -94,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(step.polls >= 0, "a wait is for no fewer than 0 polls");
         break;
       case KeyScriptStep::Kind::Shot:
-        check(!step.file.empty(), "a snapshot names its file");
+      case KeyScriptStep::Kind::Record:
+        check(!step.file.empty(), "a snapshot or recording names its file");
         check(step.file.find_first_of("}\r\n") == std::string::npos,
-              "a snapshot's name stays within its token");
+              "a file name stays within its token");
+        break;
+      case KeyScriptStep::Kind::Stop:
+        check(step.file.empty(), "the end of a recording names no file");
         break;
     }
   }

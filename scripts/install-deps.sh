@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 #   scripts/install-deps.sh         everything the tests and benchmarks need
-#   scripts/install-deps.sh --run   only what building and running the programs needs
+#   scripts/install-deps.sh --run   only what building, running and installing the programs needs
+# The package manager's own output goes to build/install.log; one line per
+# step is printed, and the log's end when a step fails.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/common.sh"  # step
 
 packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
+  libgif-dev                 # GIF recordings (giflib)
   libsdl2-dev                # the window backend
+  librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)
 )
 if [[ "${1:-}" != --run ]]; then
   packages+=(
@@ -18,6 +24,10 @@ if [[ "${1:-}" != --run ]]; then
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    dpkg-dev                   # the Debian package: dpkg-shlibdeps works out its dependencies
+    lintian                    # the package's policy check
+    desktop-file-utils         # desktop-file-validate on the menu entries
+    appstream                  # appstreamcli validate on the metainfo
   )
 fi
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then
@@ -32,6 +42,17 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+  # A password prompt cannot be answered from inside a logged step: ask now.
+  sudo -v
+fi
+# Relative to where the user stands, so the path printed is one they can open.
+log=$(realpath --relative-to=. "$root/build/install.log")
+mkdir -p "$(dirname "$log")"
+: >"$log"
+step "updating the package lists" "$log" \
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+step "installing ${missing[*]}" "$log" \
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"

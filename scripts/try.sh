@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs a program on the sample
-# molecules: in a window where there is a display, otherwise headless, with
-# the menu shown here and the first molecule's sheet written as a PNG.
+# Installs what is missing, builds sphera4, sphera16 and mol2dat into
+# build/release/, and runs a program on the sample molecules: in a window
+# where there is a display, otherwise headless, with the menu shown here and
+# the first molecule's sheet written as a PNG.
 #
 #   scripts/try.sh            sphera4
 #   scripts/try.sh sphera16   the sixteen-colour program
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/common.sh  # step
 program=${1:-sphera4}
 case "$program" in
   sphera4 | sphera16) ;;
@@ -14,18 +16,23 @@ case "$program" in
 esac
 
 scripts/install-deps.sh --run
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target "$program" >/dev/null
+mkdir -p build
+: >build/release.log
+step "configuring the release build" build/release.log cmake --preset release
+step "building sphera4, sphera16 and mol2dat" build/release.log \
+  cmake --build --preset release -j "$(nproc)" --target sphera4 sphera16 mol2dat
+echo "The programs are build/release/sphera4, build/release/sphera16 and build/release/mol2dat."
 
 binary=$PWD/build/release/$program
 cd samples
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${SPHERA_DISPLAY:-window}" == window ]]; then
+  echo "Starting $program in a window on the samples."
   exec "$binary"
 fi
 
 # No display: choose the first molecule at a tilt of 30 degrees and keep the
 # finished sheet.
+echo "No display: $program runs headless, choosing the first molecule at a tilt of 30."
 shot=$PWD/../build/$program-sheet.png
 printf '1\n30\n' | SPHERA_DISPLAY=headless SPHERA_SHOT="$shot" "$binary"
-echo
 echo "The sheet is in build/$program-sheet.png (its text rows beside it, .txt)."

@@ -169,6 +169,59 @@ TEST(FailureReport, ReadsAsTheMachineWroteIt) {
   EXPECT_EQ(siteAddress(Site::OpenFile), "4000:0010");
 }
 
+// Records where the text cursor is each time the program is about to read a
+// key, and whether the cursor's cell shows anything in the screen's pixels.
+class CursorWatcher : public TestBackend {
+ public:
+  using TestBackend::TestBackend;
+  struct Seen {
+    int row;
+    int column;
+    bool cellLinesBlank;
+  };
+  void attach(const Screen& screen) override { screen_ = &screen; }
+  void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    if (pump == Pump::Read && screen_->cursor()) {
+      const auto [row, column] = *screen_->cursor();
+      const ModeGeometry& g = screen_->geometry();
+      bool blank = true;
+      for (int y = row * g.cellHeight - 2; y < row * g.cellHeight; ++y) {
+        for (int x = (column - 1) * g.cellWidth; x < column * g.cellWidth; ++x) {
+          blank = blank && screen_->pixel(x, y) == 0;
+        }
+      }
+      seen.push_back({row, column, blank});
+    }
+    TestBackend::pumpKeys(keyboard, pump);
+  }
+  std::vector<Seen> seen;
+
+ private:
+  const Screen* screen_ = nullptr;
+};
+
+TEST(TextCursor, MarksTheNextCellWhileALineIsTypedAndNeverTouchesThePixels) {
+  CursorWatcher backend("ab\bc\n");
+  Machine machine(backend);
+  machine.setMode(ScreenMode::Cga320x200);
+  EXPECT_FALSE(machine.screen().cursor());
+  machine.console().print("Angle? ");
+  EXPECT_EQ(machine.console().readLine(), "ac");
+  const std::vector<std::pair<int, int>> expected = {{1, 8}, {1, 9}, {1, 10}, {1, 9}, {1, 10}};
+  ASSERT_EQ(backend.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(backend.seen[i].row, expected[i].first) << "key " << i;
+    EXPECT_EQ(backend.seen[i].column, expected[i].second) << "key " << i;
+    EXPECT_TRUE(backend.seen[i].cellLinesBlank) << "key " << i;
+  }
+  EXPECT_FALSE(machine.screen().cursor()) << "gone once the line is entered";
+
+  // A line ended by Ctrl-C takes the cursor away too.
+  backend.type("z\x03");
+  EXPECT_THROW(machine.console().readLine(), Failure);
+  EXPECT_FALSE(machine.screen().cursor());
+}
+
 TEST(FailureReport, ShowsTheReportWaitsForAKeyAndEndsWithStatusZero) {
   TestBackend backend("x");
   Machine machine(backend);
@@ -180,7 +233,7 @@ TEST(FailureReport, ShowsTheReportWaitsForAKeyAndEndsWithStatusZero) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(backend.printed(),
             "partial\nDivision by zero in module SPHERA4  at address 1000:0030\n\n"
-            "Hit any key to return to system");
+            "Hit any key to return to system\n");
 }
 
 }  // namespace

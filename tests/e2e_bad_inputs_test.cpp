@@ -255,7 +255,7 @@ TEST_P(BadInputs, EndRightAndTouchOnlyTheListing) {
   const std::string failure = input.failure;
   if (!failure.empty()) {
     EXPECT_EQ(run.err, failure + "\n");
-    const std::string report = failure + "\n\n" + kHitAnyKey;
+    const std::string report = failure + "\n\n" + kHitAnyKey + "\n";
     ASSERT_GE(run.out.size(), report.size()) << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - report.size()), report);
     EXPECT_EQ(count(run.out, failure), 1u);

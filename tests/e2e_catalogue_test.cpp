@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "e2e_support.h"
 #include "test_support.h"
@@ -35,7 +36,7 @@ TEST_F(Catalogue, MenuListsTheMoleculesInBothPrograms) {
               " 2)C60      DAT\n"
               " 3)WATER    DAT\n"
               "\n\n"
-              "CHOOSE A MOLECULE ( 1 - 3 ) :");
+              "CHOOSE A MOLECULE ( 1 - 3 ) :\n");
     EXPECT_EQ(folder_.read("menu.png.txt").substr(0, 48),
               " 1)BENZENE  DAT\n 2)C60      DAT\n 3)WATER    DAT\n");
     EXPECT_NE(folder_.read("TEMP.DIR").find("BENZENE  DAT"), std::string::npos);
@@ -45,7 +46,7 @@ TEST_F(Catalogue, MenuListsTheMoleculesInBothPrograms) {
 TEST_F(Catalogue, OneMoleculeMakesAOneLineMenu) {
   addMolecules({"benzene.dat"});
   const ProgramRun run = runHeadless(kSphera4, folder_.path(), "");
-  EXPECT_EQ(run.out, " 1)BENZENE  DAT\n\n\nCHOOSE A MOLECULE ( 1 - 1 ) :");
+  EXPECT_EQ(run.out, " 1)BENZENE  DAT\n\n\nCHOOSE A MOLECULE ( 1 - 1 ) :\n");
 }
 
 TEST_F(Catalogue, AnswersOutOfRangeShowTheMenuAgain) {
@@ -136,6 +137,40 @@ TEST_F(Catalogue, ShortNamesAreWhatTheMenuShowsAndOpens) {
   EXPECT_NE(run.out.find(" 1)CAFFEI~1 DAT\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nCAFFEI~1.DAT"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("File not found"), std::string::npos) << run.out;
+}
+
+// The text cursor shown at a prompt belongs to the display, not to the
+// screen's pixels: a snapshot taken while each prompt waits shows the rest of
+// the prompt's row blank down to its last scan line.
+TEST_F(Catalogue, SnapshotsAtThePromptsShowNoCursor) {
+  addMolecules({"water.dat"});
+  const struct {
+    const char* keys;
+    const char* prompt;
+  } cases[] = {{"{shot p.png}", "CHOOSE A MOLECULE"}, {"1\n{shot p.png}", "View angle"}};
+  for (const std::string& program : {kSphera4, kSphera16}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + " at " + c.prompt);
+      const ProgramRun run = runHeadless(program, folder_.path(), c.keys);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const auto shot = readPng(folder_.path() / "p.png");
+      ASSERT_TRUE(shot.has_value());
+      std::istringstream rows(folder_.read("p.png.txt"));
+      std::string text;
+      int row = 0;
+      while (std::getline(rows, text) && text.find(c.prompt) == std::string::npos) ++row;
+      ASSERT_NE(text.find(c.prompt), std::string::npos);
+      const int cellWidth = 8;
+      const int cellHeight = shot->height / 25;
+      int lit = 0;
+      for (int y = row * cellHeight; y < (row + 1) * cellHeight; ++y) {
+        for (int x = static_cast<int>(text.size()) * cellWidth; x < shot->width; ++x) {
+          lit += shot->at(x, y) != 0 ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(lit, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -176,6 +176,27 @@ TEST(HostileHost, AStopSignalWhileWaitingForScriptKeysEndsTheSession) {
   close(fds[1]);
 }
 
+TEST(HostileHost, AStopSignalFinishesTheRecordingTheScriptStarted) {
+  // The script starts a recording at the menu, then its pipe stays open and
+  // silent: the stop comes while the session waits for more of it.
+  TempFolder folder;
+  folder.write("WATER.DAT", "1 0 0 0 1\r\n");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string keys = "{record turn.gif}";
+  ASSERT_EQ(write(fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  const std::string input = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fds[0]);
+  LiveRun run(kSphera4, folder.path(), input);
+  ASSERT_TRUE(LiveRun::appears(folder.path() / "TEMP.DIR")) << run.err();
+  std::this_thread::sleep_for(200ms);
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(slurp(folder.path() / "turn.gif").substr(0, 6), "GIF89a") << run.err();
+  EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{});
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(HostileHost, AStopSignalDuringTheCommandEndsItsProgramToo) {
   TempFolder folder;
   char tools[] = "/tmp/sphera-tools-XXXXXX";
@@ -244,7 +265,8 @@ TEST(HostileHost, OutputsThatCannotBeWrittenEndWithAFailureStatus) {
   }
   // What the programs print about themselves counts as output too.
   for (const std::string& command :
-       {kSphera4 + " --version", kSphera16 + " --help", std::string(MOL2DAT_PATH) + " --help"}) {
+       {kSphera4 + " --version", kSphera16 + " --help", std::string(MOL2DAT_PATH) + " --help",
+        std::string(MOL2DAT_PATH) + " --version"}) {
     SCOPED_TRACE(command);
     const int status = std::system((command + " > /dev/full 2> /dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);

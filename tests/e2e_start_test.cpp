@@ -53,5 +53,34 @@ TEST(Start, ANamedScriptIsTypedAndStandardInputLeftAlone) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "named.png"));
 }
 
+// Where no display can be reached a window is not opened on a driver that
+// shows nothing: asked for, it is refused at once; by default the program
+// runs headless on the terminal, with nothing on standard error.
+TEST(Start, NoDisplayMeansHeadlessOrAClearRefusal) {
+  TempFolder folder;
+  folder.write("WATER.DAT", "1 0 0 0 1\r\n");
+  const std::map<std::string, std::string> noDisplay = {{"DISPLAY", kUnset},
+                                                        {"WAYLAND_DISPLAY", kUnset},
+                                                        {"XDG_RUNTIME_DIR", kUnset},
+                                                        {"SDL_VIDEODRIVER", kUnset}};
+
+  std::map<std::string, std::string> asked = noDisplay;
+  asked["SPHERA_DISPLAY"] = "window";
+  const ProgramRun refused = runHeadless(kSphera4, folder.path(), "1\n", asked);
+  if (refused.err.starts_with("This build has no window backend")) {
+    GTEST_SKIP() << "built without the window backend";
+  }
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  EXPECT_EQ(refused.out, "");
+
+  std::map<std::string, std::string> byDefault = noDisplay;
+  byDefault["SPHERA_DISPLAY"] = kUnset;
+  const ProgramRun headless = runHeadless(kSphera4, folder.path(), "", byDefault);
+  EXPECT_EQ(headless.status, 0);
+  EXPECT_EQ(headless.err, "");
+  EXPECT_NE(headless.out.find("CHOOSE A MOLECULE ( 1 - 1 ) :"), std::string::npos) << headless.out;
+}
+
 }  // namespace
 }  // namespace sphera::testing

@@ -55,15 +55,20 @@ class Viewing : public ::testing::TestWithParam<Program> {
 };
 
 TEST_P(Viewing, TheSheetMatchesItsGoldenPicture) {
+  const std::string name = std::string(GetParam().name) + "-ethanol.png";
   const Image sheet = snapshot("1\n30\n");
-  const auto golden =
-      readPng(kSource / "tests/golden" / (std::string(GetParam().name) + "-ethanol.png"));
+  const auto golden = readPng(kSource / "tests/golden" / name);
   ASSERT_TRUE(golden.has_value());
-  ASSERT_EQ(sheet.width, golden->width);
-  ASSERT_EQ(sheet.height, golden->height);
-  int differing = 0;
-  for (std::size_t i = 0; i < sheet.rgb.size(); ++i) differing += sheet.rgb[i] != golden->rgb[i];
-  EXPECT_EQ(differing, 0);
+  const std::string difference = describeDifference(sheet, *golden);
+  if (!difference.empty()) {
+    // Kept beside the build for a person to compare with the golden one.
+    const std::filesystem::path kept = std::filesystem::path(SPHERA_BINARY_DIR) / "golden-actual";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(folder_.path() / "end.png", kept / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    ADD_FAILURE() << "tests/golden/" << name << ": " << difference << "; this run's picture is "
+                  << (kept / name).string();
+  }
 }
 
 // The strip's left edge after a given paste: it slides right one pixel per

@@ -139,7 +139,8 @@ TEST(ScriptedBackend, UsedUpScriptEndsTheProgramWritingTheFinalSnapshotOnce) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(printed.text(), "Angle? 7\nAngle? ");
+  // The last line is ended for whatever reads the text next.
+  EXPECT_EQ(printed.text(), "Angle? 7\nAngle? \n");
   ASSERT_TRUE(std::filesystem::exists("end.png"));
   EXPECT_EQ(folder.read("end.png.txt").substr(0, 16), "Angle? 7\nAngle?\n");
 

@@ -9,7 +9,8 @@
 namespace sphera {
 namespace {
 
-// One step written compactly: a key as its code, "w5" a wait, "s:FILE" a shot.
+// One step written compactly: a key as its code, "w5" a wait, "s:FILE" a
+// shot, "r:FILE" a recording's start, "stop" its end.
 std::string describe(const std::vector<KeyScriptStep>& steps) {
   std::string out;
   for (const KeyScriptStep& step : steps) {
@@ -23,6 +24,12 @@ std::string describe(const std::vector<KeyScriptStep>& steps) {
         break;
       case KeyScriptStep::Kind::Shot:
         out += "s:" + step.file;
+        break;
+      case KeyScriptStep::Kind::Record:
+        out += "r:" + step.file;
+        break;
+      case KeyScriptStep::Kind::Stop:
+        out += "stop";
         break;
     }
   }
@@ -49,6 +56,8 @@ TEST(KeyScript, TypesCharactersAndTokensInOrder) {
       {"{wait   7 }x", "w7 120"},
       {"{shot a.png}", "s:a.png"},
       {"{shot  my shot.png }1", "s:my shot.png 49"},
+      {"{record a.gif}1{STOP}", "r:a.gif 49 stop"},
+      {"{ record  my turn.gif }{ stop }", "r:my turn.gif stop"},
   };
   for (const GoodCase& c : cases) {
     EXPECT_EQ(describe(parseKeyScript(c.script)), c.steps) << "script: " << c.script;
@@ -73,6 +82,8 @@ TEST(KeyScript, RefusesMalformedTokensNamingThemAndTheirPlace) {
       {"{wait 99999999999999999999999}", "{wait 99999999999999999999999}"},
       {"{shot}", "\"{shot}\""},
       {"{shot   }", "\"{shot   }\""},
+      {"{record}", "\"{record}\""},
+      {"{stop now}", "\"{stop now}\""},
       {"{}", "\"{}\""},
       {"x\xC3\xA9", "0xC3 at line 1, column 2"},
   };

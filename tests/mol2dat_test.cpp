@@ -258,6 +258,10 @@ TEST(Mol2datProgram, MissingInputAndBadCommandLines) {
   Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, kUsage);
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("mol2dat ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
   EXPECT_TRUE(folderContents(folder.path()).empty());
 }
 

@@ -4,7 +4,7 @@ into samples/*.DAT with mol2dat.
 
     build_samples.py [MOL2DAT]
 
-MOL2DAT is the converter's executable (default: build/mol2dat under the
+MOL2DAT is the converter's executable (default: build/release/mol2dat under the
 repository). Every molecule is built here from standard bond lengths and
 angles or from its crystal lattice, so the samples can be remade exactly.
 """
@@ -538,7 +538,7 @@ def write_xyz(path, mol, positions):
 
 
 def main():
-    mol2dat = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "mol2dat")
+    mol2dat = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release", "mol2dat")
     builders = dict((n, f) for n, f, _ in SAMPLES_TO_BUILD)
     builders["ASPIRIN"] = aspirin
     for name, _, turn in SAMPLES_TO_BUILD:

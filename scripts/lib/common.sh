@@ -22,3 +22,23 @@ need() {
     return 1
   fi
 }
+
+# step WHAT LOG COMMAND...: runs COMMAND with all its output appended to LOG
+# and says so in one line ("WHAT ... done, log in LOG"). When COMMAND fails,
+# the end of LOG is shown, since that is where the reason is, and the status
+# is COMMAND's.
+step() {
+  local what=$1 log=$2
+  shift 2
+  mkdir -p "$(dirname "$log")"
+  printf '%s ... ' "$what"
+  local status=0
+  "$@" >>"$log" 2>&1 </dev/null || status=$?
+  if [[ $status -eq 0 ]]; then
+    echo "done, log in $log"
+    return 0
+  fi
+  echo "failed (status $status); the end of $log:"
+  tail -n 25 "$log" | sed 's/^/  /'
+  return "$status"
+}

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "mol2dat/dat_file.h"
+#include "mol2dat/orient.h"
 #include "platform/atomic_file.h"
 #include "platform/host_input.h"
 #include "platform/text.h"
@@ -16,12 +17,20 @@
 namespace sphera::mol2dat {
 
 const char* const kUsage =
-    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol] [--force]\n"
+    "Usage: mol2dat INPUT [-o OUTPUT.DAT] [--first N] [--format xyz|pdb|mol] [--orient]\n"
+    "               [--force]\n"
     "\n"
     "Converts a molecule in XYZ, PDB or MDL molfile/SD format into a .DAT file\n"
     "for sphera4 and sphera16: one atom per line, \"type x y z radius\", DOS line\n"
     "ends. The element gives the type code (the colour) and the van der Waals\n"
-    "radius; coordinates are kept as they are (angstrom).\n"
+    "radius; coordinates are kept as they are (angstrom) unless --orient is given.\n"
+    "\n"
+    "How the viewer shows the axes: it turns the molecule about its z axis, the\n"
+    "vertical of every picture (z down, x to the right, y towards you), one step\n"
+    "per picture. The view angle (theta) tilts that axis towards you: at 0 each\n"
+    "picture shows the x-z plane, at 90 you look along the z axis at the x-y\n"
+    "plane. A molecule drawn flat in x-y, as most files are, is edge-on at 0 and\n"
+    "face-on only at 90; --orient turns it so that it reads well at 0.\n"
     "\n"
     "  -o OUTPUT      write OUTPUT (default: INPUT's base name in upper case,\n"
     "                 cut to 8 characters, with .DAT, in the current folder)\n"
@@ -29,9 +38,14 @@ const char* const kUsage =
     "                 most 200, so larger inputs need this\n"
     "  --format F     read INPUT as xyz, pdb or mol (also sdf) instead of going\n"
     "                 by its extension (.xyz, .pdb, .ent, .mol, .sdf)\n"
+    "  --orient       centre the molecule and turn it to its principal axes: the\n"
+    "                 largest spread along z (vertical), the second along x, the\n"
+    "                 smallest along y (depth), so the two largest lie in the x-z\n"
+    "                 plane seen face-on at theta 0; a turn, never a mirror image\n"
     "  --force        replace OUTPUT even when it is read-only (an existing\n"
     "                 writable file is replaced without it; the input never is)\n"
-    "  -h, --help     show this text\n";
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
 
 namespace {
 
@@ -107,6 +121,10 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--orient") {
+      options.orient = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -127,7 +145,9 @@ Options parseOptions(const std::vector<std::string>& args) {
       throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
     }
   }
-  if (!options.help && options.input.empty()) throw UsageError("no input file");
+  if (!options.help && !options.version && options.input.empty()) {
+    throw UsageError("no input file");
+  }
   if (options.output && options.output->empty()) throw UsageError("-o needs a file name");
   return options;
 }
@@ -146,6 +166,23 @@ std::string dosOutputName(std::string_view inputPath) {
   return name.empty() ? std::string() : name + ".DAT";
 }
 
+Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
+                           std::optional<int> first, bool orient) {
+  if (!format) format = formatFromExtension(input);
+  if (!format) reject(input, "unknown file type; use --format xyz, pdb or mol");
+  std::vector<SourceAtom> atoms = readMolecule(readInput(input), input, *format);
+  const std::size_t total = atoms.size();
+  if (total == 0) reject(input, "no atoms");
+  if (first) {
+    if (atoms.size() > static_cast<std::size_t>(*first)) atoms.resize(*first);
+  } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
+    reject(input, std::to_string(total) + " atoms, but the viewer holds at most " +
+                      std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
+  }
+  if (orient) orientToPrincipalAxes(atoms);
+  return {formatDat(toRecords(atoms, input)), atoms.size(), total};
+}
+
 int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
@@ -158,36 +195,31 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << kUsage;
     return flushed(out, err);
   }
+  if (options.version) {
+    out << "mol2dat " << SPHERA_VERSION << "\n";
+    return flushed(out, err);
+  }
 
   try {
-    std::optional<InputFormat> format =
-        options.format ? options.format : formatFromExtension(options.input);
-    if (!format) reject(options.input, "unknown file type; use --format xyz, pdb or mol");
+    // An input of no known type is the first thing to say about it.
+    if (!options.format && !formatFromExtension(options.input))
+      reject(options.input, "unknown file type; use --format xyz, pdb or mol");
     std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
 
     checkOutput(options.input, output, options.force);
 
-    std::vector<SourceAtom> atoms = readMolecule(readInput(options.input), options.input, *format);
-    const std::size_t total = atoms.size();
-    if (total == 0) reject(options.input, "no atoms");
-    if (options.first) {
-      if (atoms.size() > static_cast<std::size_t>(*options.first)) atoms.resize(*options.first);
-    } else if (total > static_cast<std::size_t>(kMaxAtoms)) {
-      reject(options.input, std::to_string(total) + " atoms, but the viewer holds at most " +
-                                std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
-    }
-
-    std::vector<DatRecord> records = toRecords(atoms, options.input);
-    writeDatFile(output, formatDat(records));
+    const Conversion conversion =
+        convertMolecule(options.input, options.format, options.first, options.orient);
+    writeDatFile(output, conversion.datBytes);
 
     if (!isViewerName(std::filesystem::path(output).filename().string()))
       err << "mol2dat: warning: " << output
           << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
     out << "mol2dat: wrote " << output << " (";
-    if (atoms.size() < total) out << "first " << atoms.size() << " of ";
-    out << total << " atoms)\n";
+    if (conversion.kept < conversion.total) out << "first " << conversion.kept << " of ";
+    out << conversion.total << " atoms)\n";
     return flushed(out, err);
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";

@@ -21,7 +21,9 @@ struct Options {
   std::optional<int> first;
   std::optional<InputFormat> format;
   bool force = false;
+  bool orient = false;
   bool help = false;
+  bool version = false;
 };
 
 // The largest input read; a molecule file of any format is far smaller.
@@ -40,6 +42,20 @@ Options parseOptions(const std::vector<std::string>& args);
 // characters a DOS name cannot hold, cut to 8 characters, plus ".DAT".
 // Empty when nothing usable is left.
 std::string dosOutputName(std::string_view inputPath);
+
+// A molecule made ready for the viewer.
+struct Conversion {
+  std::string datBytes;   // the .DAT file's bytes
+  std::size_t kept = 0;   // atoms written
+  std::size_t total = 0;  // atoms the input holds
+};
+
+// Reads `input` (as `format`, or as its extension says), keeps the first
+// `first` atoms when given, turns them to their principal axes when
+// `orient` asks, and makes the .DAT file's bytes. Throws ConversionError,
+// worded for the user, when it cannot.
+Conversion convertMolecule(const std::string& input, std::optional<InputFormat> format,
+                           std::optional<int> first, bool orient = false);
 
 // Runs the program; returns its exit status: 0 done, 1 the input or the
 // output failed, 2 the command line was wrong.

@@ -37,6 +37,15 @@ class Backend {
   // Text the program printed, with '\n' for each new line.
   virtual void textOut(std::string_view text) = 0;
 
+  // Whether the line being typed should reach `textOut` key by key, as the
+  // screen shows it (a backspace as "\b \b"), rather than whole after Enter.
+  // Someone watching the text live needs to see what they type.
+  virtual bool echoesTyping() const { return false; }
+
+  // Whether printed text is seen where standard error is (the same
+  // terminal), so a message both show would be read twice.
+  virtual bool textShownWithErrors() const { return false; }
+
   // The program ends (normally or after a failure report).
   virtual void finish() = 0;
 

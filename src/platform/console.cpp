@@ -49,6 +49,12 @@ void Console::print(std::string_view text) {
   }
 }
 
+void Console::endOutputLine() {
+  if (outputAtLineStart_) return;
+  backend_.textOut("\n");
+  outputAtLineStart_ = true;
+}
+
 void Console::printLine(std::string_view text) {
   print(text);
   newLine();
@@ -77,9 +83,29 @@ void Console::printTwoColumns(Real value) {
   print(item);
 }
 
+namespace {
+
+// The cursor is shown only while a line is being typed, however the typing
+// ends (Enter, Ctrl-C, the end of the session).
+class CursorShown {
+ public:
+  explicit CursorShown(Screen& screen) : screen_(screen) {}
+  ~CursorShown() { screen_.hideCursor(); }
+  CursorShown(const CursorShown&) = delete;
+  CursorShown& operator=(const CursorShown&) = delete;
+
+ private:
+  Screen& screen_;
+};
+
+}  // namespace
+
 std::string Console::readLine() {
+  const bool live = backend_.echoesTyping();
+  const CursorShown shown(screen_);
   std::string line;
   for (;;) {
+    showCursorAtNextCell();
     const std::uint8_t key = keyboard_.wait();
     if (key == keys::kEnter) break;
     if (key == keys::kCtrlC) fail(Fault::Break, Site::LineInput);
@@ -90,15 +116,16 @@ std::string Console::readLine() {
         line.pop_back();
         stepBack();
         screen_.putChar(row_, column_, ' ');
+        if (live) backend_.textOut("\b \b");
       }
       continue;
     }
     if (key < 32 || key > 126 || line.size() >= kLongestInput) continue;
     line += static_cast<char>(key);
     putChar(static_cast<char>(key));
+    if (live) backend_.textOut(line.substr(line.size() - 1));
   }
-  backend_.textOut(line);
-  backend_.textOut("\n");
+  backend_.textOut(live ? "\n" : line + "\n");
   outputAtLineStart_ = true;
   lineFeed();
   return line;
@@ -117,6 +144,16 @@ float Console::askNumber(std::string_view prompt) {
     if (used == line.size() && scanner.sawDigits()) return scanner.value();
     newLine();
     printLine("Redo from start");
+  }
+}
+
+void Console::showCursorAtNextCell() {
+  // Past the last column the next character goes to the start of the next
+  // line (scrolled into view, at the bottom).
+  if (column_ > screen_.geometry().textColumns) {
+    screen_.showCursor(row_ < kScrollRows ? row_ + 1 : row_, 1);
+  } else {
+    screen_.showCursor(row_, column_);
   }
 }
 

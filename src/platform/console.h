@@ -38,6 +38,10 @@ class Console {
   void print(std::string_view text);
   void printLine(std::string_view text = {});
   void newLine();
+  // Ends the plain-text copy's last line, if it is open, leaving the screen
+  // alone: whatever reads the copy next (a shell prompt) starts on a line of
+  // its own.
+  void endOutputLine();
   // Sign position (blank or "-"), digits, one blank.
   void printWhole(long value);
   // The "##" format: rounded, right-aligned in two columns.
@@ -52,6 +56,7 @@ class Console {
 
  private:
   void putChar(char c);
+  void showCursorAtNextCell();
   void stepBack();
   void lineFeed();
 

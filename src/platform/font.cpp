@@ -1,6 +1,5 @@
-// The glyph tables. The design is drawn below as rows of '#' (ink) and '.'
-// (paper), eight rows to a character; the tall form is computed from it at
-// build time, so there is one design to keep right.
+// The glyph tables, read at build time from the two drawn designs, so what
+// is drawn there is exactly what the screen shows.
 #include "platform/font.h"
 
 #include <array>
@@ -15,183 +14,64 @@ constexpr int kCount = 95;
 constexpr int kShortRows = 8;
 constexpr int kTallRows = 14;
 
-// Capitals stand on rows 0-6, small letters on rows 2-6; row 7 is for the
-// tails of g, j, p, q, y and a few marks. Column 7 is paper everywhere but
-// in the underline, so that neighbouring characters touch only there.
-constexpr std::array<std::string_view, kCount> kDesign = {
-    "........ ........ ........ ........ ........ ........ ........ ........",  // space
-    "...#.... ...#.... ...#.... ...#.... ...#.... ........ ...#.... ........",  // !
-    "..#.#... ..#.#... ..#.#... ........ ........ ........ ........ ........",  // "
-    "..#.#... ..#.#... .#####.. ..#.#... .#####.. ..#.#... ..#.#... ........",  // #
-    "...#.... ..####.. .#.#.... ..###... ...#.#.. .####... ...#.... ........",  // $
-    ".##..... .##..#.. ....#... ...#.... ..#..... .#..##.. ....##.. ........",  // %
-    "..##.... .#..#... .#.#.... ..#..... .#.#.#.. .#..#... ..##.#.. ........",  // &
-    "...#.... ...#.... ..#..... ........ ........ ........ ........ ........",  // '
-    "....#... ...#.... ..#..... ..#..... ..#..... ...#.... ....#... ........",  // (
-    "..#..... ...#.... ....#... ....#... ....#... ...#.... ..#..... ........",  // )
-    "........ ...#.... .#.#.#.. ..###... .#.#.#.. ...#.... ........ ........",  // *
-    "........ ...#.... ...#.... .#####.. ...#.... ...#.... ........ ........",  // +
-    "........ ........ ........ ........ ........ ..##.... ...#.... ..#.....",  // ,
-    "........ ........ ........ .#####.. ........ ........ ........ ........",  // -
-    "........ ........ ........ ........ ........ ..##.... ..##.... ........",  // .
-    ".....#.. .....#.. ....#... ...#.... ..#..... .#...... .#...... ........",  // /
-    "..###... .#...#.. .#..##.. .#.#.#.. .##..#.. .#...#.. ..###... ........",  // 0
-    "...#.... ..##.... ...#.... ...#.... ...#.... ...#.... ..###... ........",  // 1
-    "..###... .#...#.. .....#.. ...##... ..#..... .#...... .#####.. ........",  // 2
-    "..###... .#...#.. .....#.. ...##... .....#.. .#...#.. ..###... ........",  // 3
-    "....#... ...##... ..#.#... .#..#... .#####.. ....#... ....#... ........",  // 4
-    ".#####.. .#...... .####... .....#.. .....#.. .#...#.. ..###... ........",  // 5
-    "...##... ..#..... .#...... .####... .#...#.. .#...#.. ..###... ........",  // 6
-    ".#####.. .....#.. ....#... ...#.... ...#.... ...#.... ...#.... ........",  // 7
-    "..###... .#...#.. .#...#.. ..###... .#...#.. .#...#.. ..###... ........",  // 8
-    "..###... .#...#.. .#...#.. ..####.. .....#.. ....#... ..##.... ........",  // 9
-    "........ ..##.... ..##.... ........ ........ ..##.... ..##.... ........",  // :
-    "........ ..##.... ..##.... ........ ........ ..##.... ...#.... ..#.....",  // ;
-    ".....#.. ....#... ...#.... ..#..... ...#.... ....#... .....#.. ........",  // <
-    "........ ........ .#####.. ........ .#####.. ........ ........ ........",  // =
-    ".#...... ..#..... ...#.... ....#... ...#.... ..#..... .#...... ........",  // >
-    "..###... .#...#.. .....#.. ....#... ...#.... ........ ...#.... ........",  // ?
-    "..###... .#...#.. .#.###.. .#.#.#.. .#.###.. .#...... ..####.. ........",  // @
-    "...#.... ..#.#... .#...#.. .#...#.. .#####.. .#...#.. .#...#.. ........",  // A
-    ".####... .#...#.. .#...#.. .####... .#...#.. .#...#.. .####... ........",  // B
-    "..###... .#...#.. .#...... .#...... .#...... .#...#.. ..###... ........",  // C
-    ".###.... .#..#... .#...#.. .#...#.. .#...#.. .#..#... .###.... ........",  // D
-    ".#####.. .#...... .#...... .####... .#...... .#...... .#####.. ........",  // E
-    ".#####.. .#...... .#...... .####... .#...... .#...... .#...... ........",  // F
-    "..###... .#...#.. .#...... .#.###.. .#...#.. .#...#.. ..####.. ........",  // G
-    ".#...#.. .#...#.. .#...#.. .#####.. .#...#.. .#...#.. .#...#.. ........",  // H
-    "..###... ...#.... ...#.... ...#.... ...#.... ...#.... ..###... ........",  // I
-    "...###.. ....#... ....#... ....#... ....#... .#..#... ..##.... ........",  // J
-    ".#...#.. .#..#... .#.#.... .##..... .#.#.... .#..#... .#...#.. ........",  // K
-    ".#...... .#...... .#...... .#...... .#...... .#...... .#####.. ........",  // L
-    "#.....#. ##...##. #.#.#.#. #..#..#. #.....#. #.....#. #.....#. ........",  // M
-    ".#...#.. .##..#.. .#.#.#.. .#..##.. .#...#.. .#...#.. .#...#.. ........",  // N
-    "..###... .#...#.. .#...#.. .#...#.. .#...#.. .#...#.. ..###... ........",  // O
-    ".####... .#...#.. .#...#.. .####... .#...... .#...... .#...... ........",  // P
-    "..###... .#...#.. .#...#.. .#...#.. .#.#.#.. .#..#... ..##.#.. ........",  // Q
-    ".####... .#...#.. .#...#.. .####... .#.#.... .#..#... .#...#.. ........",  // R
-    "..###... .#...#.. .#...... ..###... .....#.. .#...#.. ..###... ........",  // S
-    ".#####.. ...#.... ...#.... ...#.... ...#.... ...#.... ...#.... ........",  // T
-    ".#...#.. .#...#.. .#...#.. .#...#.. .#...#.. .#...#.. ..###... ........",  // U
-    ".#...#.. .#...#.. .#...#.. .#...#.. .#...#.. ..#.#... ...#.... ........",  // V
-    "#.....#. #.....#. #.....#. #..#..#. #.#.#.#. ##...##. #.....#. ........",  // W
-    ".#...#.. .#...#.. ..#.#... ...#.... ..#.#... .#...#.. .#...#.. ........",  // X
-    ".#...#.. .#...#.. ..#.#... ...#.... ...#.... ...#.... ...#.... ........",  // Y
-    ".#####.. .....#.. ....#... ...#.... ..#..... .#...... .#####.. ........",  // Z
-    "..###... ..#..... ..#..... ..#..... ..#..... ..#..... ..###... ........",  // [
-    ".#...... .#...... ..#..... ...#.... ....#... .....#.. .....#.. ........",  // backslash
-    "..###... ....#... ....#... ....#... ....#... ....#... ..###... ........",  // ]
-    "...#.... ..#.#... .#...#.. ........ ........ ........ ........ ........",  // ^
-    "........ ........ ........ ........ ........ ........ ........ ########",  // _
-    "..#..... ...#.... ........ ........ ........ ........ ........ ........",  // `
-    "........ ........ ..###... .....#.. ..####.. .#...#.. ..####.. ........",  // a
-    ".#...... .#...... .####... .#...#.. .#...#.. .#...#.. .####... ........",  // b
-    "........ ........ ..####.. .#...... .#...... .#...... ..####.. ........",  // c
-    ".....#.. .....#.. ..####.. .#...#.. .#...#.. .#...#.. ..####.. ........",  // d
-    "........ ........ ..###... .#...#.. .#####.. .#...... ..####.. ........",  // e
-    "...##... ..#..... .####... ..#..... ..#..... ..#..... ..#..... ........",  // f
-    "........ ........ ..####.. .#...#.. .#...#.. ..####.. .....#.. ..###...",  // g
-    ".#...... .#...... .####... .#...#.. .#...#.. .#...#.. .#...#.. ........",  // h
-    "...#.... ........ ..##.... ...#.... ...#.... ...#.... ..###... ........",  // i
-    "....#... ........ ...##... ....#... ....#... ....#... .#..#... ..##....",  // j
-    ".#...... .#...... .#..#... .#.#.... .##..... .#.#.... .#..#... ........",  // k
-    "..##.... ...#.... ...#.... ...#.... ...#.... ...#.... ..###... ........",  // l
-    "........ ........ .##.#... .#.#.#.. .#.#.#.. .#.#.#.. .#.#.#.. ........",  // m
-    "........ ........ .####... .#...#.. .#...#.. .#...#.. .#...#.. ........",  // n
-    "........ ........ ..###... .#...#.. .#...#.. .#...#.. ..###... ........",  // o
-    "........ ........ .####... .#...#.. .#...#.. .####... .#...... .#......",  // p
-    "........ ........ ..####.. .#...#.. .#...#.. ..####.. .....#.. .....#..",  // q
-    "........ ........ .#.##... .##..#.. .#...... .#...... .#...... ........",  // r
-    "........ ........ ..####.. .#...... ..###... .....#.. .####... ........",  // s
-    "..#..... ..#..... .####... ..#..... ..#..... ..#..#.. ...##... ........",  // t
-    "........ ........ .#...#.. .#...#.. .#...#.. .#...#.. ..####.. ........",  // u
-    "........ ........ .#...#.. .#...#.. .#...#.. ..#.#... ...#.... ........",  // v
-    "........ ........ .#...#.. .#...#.. .#.#.#.. .#.#.#.. ..#.#... ........",  // w
-    "........ ........ .#...#.. ..#.#... ...#.... ..#.#... .#...#.. ........",  // x
-    "........ ........ .#...#.. .#...#.. .#...#.. ..####.. .....#.. ..###...",  // y
-    "........ ........ .#####.. ....#... ...#.... ..#..... .#####.. ........",  // z
-    "....##.. ...#.... ...#.... ..#..... ...#.... ...#.... ....##.. ........",  // {
-    "...#.... ...#.... ...#.... ...#.... ...#.... ...#.... ...#.... ........",  // |
-    ".##..... ...#.... ...#.... ....#... ...#.... ...#.... .##..... ........",  // }
-    "........ ........ .##..#.. #..##... ........ ........ ........ ........",  // ~
-};
+constexpr std::string_view kShortDesign =
+#include "platform/font_8x8.inc"
+    ;
 
-using ShortGlyph = std::array<std::uint8_t, kShortRows>;
-using TallGlyph = std::array<std::uint8_t, kTallRows>;
+constexpr std::string_view kTallDesign =
+#include "platform/font_8x14.inc"
+    ;
 
-// A design row that is not eight '#' or '.' followed by a blank is a
-// compile-time error, since this runs in a constant expression.
-constexpr ShortGlyph parse(std::string_view art) {
-  ShortGlyph rows{};
-  if (art.size() != kShortRows * 9 - 1) throw "glyph art must have eight rows of eight";
-  for (int r = 0; r < kShortRows; ++r) {
-    std::uint8_t bits = 0;
-    for (int c = 0; c < 8; ++c) {
-      const char dot = art[static_cast<std::size_t>(r) * 9 + static_cast<std::size_t>(c)];
-      if (dot != '#' && dot != '.') throw "glyph art holds only '#' and '.'";
-      if (dot == '#') bits = static_cast<std::uint8_t>(bits | (0x80U >> c));
-    }
-    if (r + 1 < kShortRows && art[static_cast<std::size_t>(r) * 9 + 8] != ' ') {
-      throw "glyph rows are separated by one blank";
-    }
-    rows[static_cast<std::size_t>(r)] = bits;
-  }
-  return rows;
+template <int Rows>
+using Glyphs = std::array<std::array<std::uint8_t, Rows>, kCount>;
+
+constexpr int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  throw "a character's line starts with its code in two upper-case hex digits";
 }
 
-constexpr bool ink(std::uint8_t row, int column) {
-  return column >= 0 && column < 8 && ((row >> (7 - column)) & 1U) != 0;
-}
-
-// A row to put between two design rows when stretching: strokes running
-// straight down carry on, horizontal strokes stay one pixel thick, and a
-// diagonal step gets one pixel so that it stays joined. That pixel goes under
-// the upper end of the step, unless the upper end is part of a bar and the
-// lower is a lone stem pixel, as at the shoulders of O and S, where putting
-// it over the stem keeps the curve round.
-constexpr std::uint8_t between(std::uint8_t above, std::uint8_t below) {
-  std::uint8_t bits = above & below;
-  for (int c = 0; c < 8; ++c) {
-    if (!ink(above, c) || ink(below, c)) continue;
-    const bool aboveInBar = ink(above, c - 1) || ink(above, c + 1);
-    for (int d : {c - 1, c + 1}) {
-      if (!ink(below, d) || ink(above, d)) continue;
-      const bool belowInBar = ink(below, d - 1) || ink(below, d + 1);
-      const int at = aboveInBar && !belowInBar ? d : c;
-      bits = static_cast<std::uint8_t>(bits | (0x80U >> at));
+// Reads a design: for each character in code order, a line with its code
+// (and a name after it), then `Rows` lines of eight '#' or '.'. Any slip in
+// the layout throws, which in a constant expression stops the build.
+template <int Rows>
+constexpr Glyphs<Rows> parse(std::string_view art) {
+  Glyphs<Rows> glyphs{};
+  std::size_t at = 0;
+  const auto nextLine = [&art, &at] {
+    const std::size_t end = art.find('\n', at);
+    if (end == std::string_view::npos) throw "the design ends in the middle of a character";
+    const std::string_view line = art.substr(at, end - at);
+    at = end + 1;
+    return line;
+  };
+  if (nextLine() != "") throw "the design starts on the line after its opening quote";
+  for (int code = kFirst; code < kFirst + kCount; ++code) {
+    const std::string_view head = nextLine();
+    if (head.size() < 2 || hexDigit(head[0]) * 16 + hexDigit(head[1]) != code) {
+      throw "characters must come in code order, each headed by its code";
+    }
+    for (int r = 0; r < Rows; ++r) {
+      const std::string_view row = nextLine();
+      if (row.size() != 8) throw "a pixel row is eight '#' or '.'";
+      std::uint8_t bits = 0;
+      for (int c = 0; c < 8; ++c) {
+        const char dot = row[static_cast<std::size_t>(c)];
+        if (dot != '#' && dot != '.') throw "a pixel row holds only '#' and '.'";
+        if (dot == '#') bits = static_cast<std::uint8_t>(bits | (0x80U >> c));
+      }
+      glyphs[static_cast<std::size_t>(code - kFirst)][static_cast<std::size_t>(r)] = bits;
     }
   }
-  return bits;
+  if (at != art.size()) throw "the design has lines after the last character";
+  return glyphs;
 }
 
-// The tall cell: a blank row on top for line spacing, then the design with
-// a row added after design rows 0, 1, 3, 4 and 5. That keeps the bar of E,
-// H and B a little above the middle and gives the small letters two thirds
-// of the capital height.
-constexpr TallGlyph stretch(const ShortGlyph& g) {
-  TallGlyph t{};
-  std::size_t out = 1;
-  for (std::size_t r = 0; r < kShortRows; ++r) {
-    t[out++] = g[r];
-    if (r == 0 || r == 1 || r == 3 || r == 4 || r == 5) t[out++] = between(g[r], g[r + 1]);
-  }
-  return t;
-}
+constexpr Glyphs<kShortRows> kShort = parse<kShortRows>(kShortDesign);
+constexpr Glyphs<kTallRows> kTall = parse<kTallRows>(kTallDesign);
 
-constexpr auto kShort = [] {
-  std::array<ShortGlyph, kCount> all{};
-  for (std::size_t i = 0; i < kCount; ++i) all[i] = parse(kDesign[i]);
-  return all;
-}();
-
-constexpr auto kTall = [] {
-  std::array<TallGlyph, kCount> all{};
-  for (std::size_t i = 0; i < kCount; ++i) all[i] = stretch(kShort[i]);
-  return all;
-}();
-
-constexpr ShortGlyph kBlankShort{};
-constexpr TallGlyph kBlankTall{};
+constexpr std::array<std::uint8_t, kShortRows> kBlankShort{};
+constexpr std::array<std::uint8_t, kTallRows> kBlankTall{};
 
 }  // namespace
 

@@ -19,8 +19,11 @@ void Machine::setMode(ScreenMode mode) {
 
 void Machine::showProgress() { backend_.showProgress(); }
 
+bool Machine::textShownWithErrors() const { return backend_.textShownWithErrors(); }
+
 void Machine::end() {
   file_.close();
+  console_.endOutputLine();
   backend_.finish();
 }
 
@@ -39,12 +42,15 @@ std::string failureLine(std::string_view message, std::string_view moduleName,
 void reportFailure(Machine& machine, std::string_view moduleName, const std::string& message,
                    std::string_view address) {
   const std::string line = failureLine(message, moduleName, address);
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  // Before a mode is set there is no screen to show the report on, and so
+  // nothing to wait for: standard error has it.
+  const bool onScreen = machine.screen().mode() != ScreenMode::None;
+  if (!onScreen || !machine.textShownWithErrors()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
   try {
-    // Before a mode is set there is no screen to show the report on, and so
-    // nothing to wait for: standard error has it.
-    if (machine.screen().mode() == ScreenMode::None) return;
+    if (!onScreen) return;
     Console& console = machine.console();
     if (console.column() != 1) console.newLine();
     console.printLine(line);

@@ -33,6 +33,9 @@ class Machine {
   // drawing operation.
   void showProgress();
 
+  // Whether what the console prints is seen on standard error's terminal.
+  bool textShownWithErrors() const;
+
   // Closes files and restores the mode found at start.
   void end();
 
@@ -47,6 +50,8 @@ class Machine {
 // Runs `program` on the machine and ends it the one way the machine ends
 // programs: a failure is reported on the screen and on standard error, a
 // key is awaited, then files are closed and the start-up mode is restored.
+// (Standard error is left out when the screen's text is seen on the same
+// terminal: the report is read once.)
 // Returns the exit status, 0 in every case.
 template <typename Program>
 int runOnMachine(std::string_view moduleName, Machine& machine, Program&& program);

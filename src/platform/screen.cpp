@@ -69,6 +69,7 @@ void Screen::setMode(ScreenMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   geometry_ = geometryOf(mode);
+  cursor_.reset();
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
   fillRuns_.reserve(kFillRunsReserved);

@@ -110,6 +110,18 @@ class Screen {
   // The row's characters with trailing blanks dropped.
   std::string textRow(int row) const;
 
+  // The text cursor, which the display adapter draws over the picture
+  // itself: it is never in the pixels, so no snapshot shows it. Shown while
+  // the console waits for a line to be typed, at the cell the next
+  // character goes to.
+  struct TextCursor {
+    int row = 1;
+    int column = 1;
+  };
+  void showCursor(int row, int column) { cursor_ = TextCursor{row, column}; }
+  void hideCursor() { cursor_.reset(); }
+  const std::optional<TextCursor>& cursor() const { return cursor_; }
+
   std::span<const std::uint8_t> pixels() const { return pixels_; }
   // Grows with every change, so a backend can tell whether to present.
   std::uint64_t changes() const { return changes_; }
@@ -155,6 +167,7 @@ class Screen {
   std::vector<FillRun> fillRuns_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
+  std::optional<TextCursor> cursor_;
 };
 
 }  // namespace sphera

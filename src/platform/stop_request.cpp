@@ -2,6 +2,7 @@
 #include "platform/stop_request.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -10,8 +11,17 @@ namespace sphera {
 namespace {
 
 volatile std::sig_atomic_t stopFlag = 0;
+volatile std::sig_atomic_t wakeFd = -1;
 
-extern "C" void onStopSignal(int) { stopFlag = 1; }
+extern "C" void onStopSignal(int) {
+  stopFlag = 1;
+  const int fd = wakeFd;
+  if (fd >= 0) {
+    const char byte = 1;
+    // Nothing to do if the pipe is full: a wake-up is already waiting.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+}
 
 void watch(int signal) {
   struct sigaction action {};
@@ -30,6 +40,8 @@ void watchStopSignals(bool interrupt) {
 }
 
 bool stopRequested() { return stopFlag != 0; }
+
+void wakeOnStop(int fd) { wakeFd = fd; }
 
 bool waitReadable(int fd) {
   // The stop signals are let through only inside ppoll, so one that arrives

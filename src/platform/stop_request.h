@@ -12,6 +12,10 @@ void watchStopSignals(bool interrupt);
 
 bool stopRequested();
 
+// From now on a stop signal also writes one byte to `fd` (-1: to nothing),
+// so that a backend blocked somewhere a signal does not reach can be woken.
+void wakeOnStop(int fd);
+
 // Waits until `fd` has something to read (or its end) and returns true;
 // returns false as soon as a stop is requested, even one that came just
 // before the wait.

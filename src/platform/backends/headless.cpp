@@ -17,9 +17,13 @@ class ScriptedBackend : public HeadlessSession {
   ScriptedBackend(KeyScriptPlayer::StepSource script, std::string name, HeadlessOptions options)
       : HeadlessSession(std::move(options)),
         player_(std::move(script), std::move(name),
-                [this](const std::string& file) { takeShot(file); }) {}
+                [this](const KeyScriptStep& step) { carryOut(step); }) {}
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    // The frame comes first, so that a {stop} played at this pump ends the
+    // recording with the screen as the program left it.
+    recordFrame();
+    flushText();
     if (stopRequested()) endSession();
     const bool countedByWait = player_.play(keyboard, pump);
     // A script that failed part way is used up there: the keys before the

@@ -11,6 +11,8 @@
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
 #include "platform/backends/key_script_player.h"
+#include "platform/backends/picture_aspect.h"
+#include "platform/backends/settings.h"
 
 namespace sphera {
 
@@ -19,7 +21,15 @@ struct HeadlessOptions {
   std::FILE* textOut = stdout;
   // Written when the session ends, with the text rows beside it in "<path>.txt".
   std::optional<std::string> shotPath;
+  // The shape of every PNG and GIF written.
+  PictureAspect aspect = PictureAspect::Native;
+  // A recording's frames last 1/framesPerSecond each, the pace a window
+  // would have played them at.
+  int framesPerSecond = kDefaultFramesPerSecond;
 };
+
+// A snapshot, recording or printed text that cannot be written is reported
+// on standard error and the session goes on; its `exitStatus()` then says so.
 
 // Keys from a script, named `scriptName` in messages. When the script is
 // used up, the next read or poll ends the session; a script found malformed

@@ -38,6 +38,7 @@ class TerminalBackend : public HeadlessSession {
   ~TerminalBackend() override { restoreTerminal(); }
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
+    flushText();
     if (stopRequested()) endSession();
     switch (pump) {
       case Pump::Read:

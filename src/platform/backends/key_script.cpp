@@ -36,6 +36,11 @@ std::optional<KeyScriptStep> parseToken(std::string_view inside) {
     if (name == "bs") return keyStep(keys::kBackspace);
     if (name == "esc") return keyStep(keys::kEscape);
     if (name == "ctrl-c") return keyStep(keys::kCtrlC);
+    if (name == "stop") {
+      KeyScriptStep step;
+      step.kind = KeyScriptStep::Kind::Stop;
+      return step;
+    }
     return std::nullopt;
   }
   if (name == "wait") {
@@ -46,9 +51,9 @@ std::optional<KeyScriptStep> parseToken(std::string_view inside) {
     step.polls = *polls;
     return step;
   }
-  if (name == "shot" && !argument.empty()) {
+  if ((name == "shot" || name == "record") && !argument.empty()) {
     KeyScriptStep step;
-    step.kind = KeyScriptStep::Kind::Shot;
+    step.kind = name == "shot" ? KeyScriptStep::Kind::Shot : KeyScriptStep::Kind::Record;
     step.file = std::string(argument);
     return step;
   }
@@ -172,8 +177,9 @@ KeyScriptReader::Outcome KeyScriptReader::parseStep(bool wait, KeyScriptStep& st
   }
   const std::optional<KeyScriptStep> parsed = parseToken(trimmed(text.substr(1, close - 1)));
   if (!parsed) {
-    throw KeyScriptError("bad token \"" + shownInMessage(text) + "\" at " + place() +
-                         " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE})");
+    throw KeyScriptError(
+        "bad token \"" + shownInMessage(text) + "\" at " + place() +
+        " (known: {enter} {bs} {esc} {ctrl-c} {{ {wait N} {shot FILE} {record FILE} {stop})");
   }
   step = *parsed;
   consume(close + 1);

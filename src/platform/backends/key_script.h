@@ -3,7 +3,9 @@
 // Characters are typed in order and a line end (LF or CR LF) types Enter.
 // Braced tokens: {enter} {bs} {esc} {ctrl-c}, {{ for a brace, {wait N} (the
 // next key is held back until the program has polled N times without a
-// key), {shot FILE} (a snapshot when the program next reads or polls).
+// key), {shot FILE} (a snapshot when the program next reads or polls),
+// {record FILE} (a GIF of the screen from then on) and {stop} (the end of
+// that GIF, written to its file).
 //
 // A script is parsed as its keys are needed, never held whole, so an
 // endless stream types its keys at once in a fixed amount of memory.
@@ -25,11 +27,11 @@
 namespace sphera {
 
 struct KeyScriptStep {
-  enum class Kind { Key, Wait, Shot };
+  enum class Kind { Key, Wait, Shot, Record, Stop };
   Kind kind = Kind::Key;
   std::uint8_t key = 0;
   long polls = 0;    // Wait
-  std::string file;  // Shot
+  std::string file;  // Shot, Record
 };
 
 // Thrown for a malformed token; the message names it and its place.

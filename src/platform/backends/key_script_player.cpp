@@ -21,10 +21,10 @@ KeyScriptPlayer::StepSource KeyScriptPlayer::stepsOf(std::shared_ptr<KeyScriptRe
   return [reader = std::move(reader)] { return reader->next(); };
 }
 
-KeyScriptPlayer::KeyScriptPlayer(StepSource steps, std::string name, ShotTaker takeShot)
+KeyScriptPlayer::KeyScriptPlayer(StepSource steps, std::string name, CommandTaker takeCommand)
     : nextStep_(std::move(steps)),
       name_(std::move(name)),
-      takeShot_(std::move(takeShot)),
+      takeCommand_(std::move(takeCommand)),
       ended_(!nextStep_) {}
 
 bool KeyScriptPlayer::fetch() {
@@ -52,11 +52,13 @@ bool KeyScriptPlayer::play(Keyboard& keyboard, Backend::Pump pump) {
         if (!keyboard.push(step.key)) return false;  // full: the rest waits for room
         current_.reset();
         break;
-      case KeyScriptStep::Kind::Shot: {
+      case KeyScriptStep::Kind::Shot:
+      case KeyScriptStep::Kind::Record:
+      case KeyScriptStep::Kind::Stop: {
         if (!keyboard.empty()) return false;
-        const std::string file = step.file;
+        const KeyScriptStep command = std::move(*current_);
         current_.reset();
-        if (takeShot_) takeShot_(file);
+        if (takeCommand_) takeCommand_(command);
         break;
       }
       case KeyScriptStep::Kind::Wait:

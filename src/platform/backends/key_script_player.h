@@ -4,8 +4,8 @@
 // Keys go into the type-ahead buffer while it has room. A {wait N} holds the
 // keys after it back until the program has polled N times and found no key;
 // a program that blocks waiting for a key while a wait is pending ends the
-// wait at once (nothing else could ever end it). A {shot FILE} is taken once
-// every key before it has been consumed.
+// wait at once (nothing else could ever end it). A {shot FILE}, {record FILE}
+// or {stop} is carried out once every key before it has been consumed.
 //
 // Steps are asked for only when there is room for them, so a script is
 // never read further ahead than the keyboard can take.
@@ -26,7 +26,8 @@ class Keyboard;
 
 class KeyScriptPlayer {
  public:
-  using ShotTaker = std::function<void(const std::string& file)>;
+  // Carries out a Shot, Record or Stop step.
+  using CommandTaker = std::function<void(const KeyScriptStep& step)>;
   // The next step, nullopt at the end; may throw KeyScriptError or
   // InputError. Empty for no script at all.
   using StepSource = std::function<std::optional<KeyScriptStep>()>;
@@ -36,7 +37,7 @@ class KeyScriptPlayer {
 
   KeyScriptPlayer() = default;
   // `name` is the script as messages call it.
-  KeyScriptPlayer(StepSource steps, std::string name, ShotTaker takeShot);
+  KeyScriptPlayer(StepSource steps, std::string name, CommandTaker takeCommand);
 
   // Releases what the script allows at this pump. True when the pump was a
   // poll that a {wait} counted: it finds no key, even if the wait is over.
@@ -55,7 +56,7 @@ class KeyScriptPlayer {
 
   StepSource nextStep_;
   std::string name_;
-  ShotTaker takeShot_;
+  CommandTaker takeCommand_;
   std::optional<KeyScriptStep> current_;
   bool ended_ = true;
   bool failed_ = false;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/backends/picture_aspect.h"
+
 namespace sphera {
 
 class Screen;
@@ -12,6 +14,14 @@ class Screen;
 // The path written, or nullopt (with a message on standard error) when no
 // name is free or the file cannot be written.
 std::optional<std::string> writeNumberedScreenPng(const Screen& screen,
-                                                  const std::string& folder = ".");
+                                                  const std::string& folder = ".",
+                                                  PictureAspect aspect = PictureAspect::Native);
+
+// Claims the first free name "sphera-NNNN" + `extension` (".png", ".gif")
+// in `folder` by creating it, empty, so that no other program saving at the
+// same moment takes it too; the caller then replaces it with the real file
+// (or removes it). Nullopt, with a message naming `what`, when none is free.
+std::optional<std::string> claimNumberedName(const std::string& folder,
+                                             const std::string& extension, const char* what);
 
 }  // namespace sphera

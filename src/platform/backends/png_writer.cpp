@@ -60,7 +60,9 @@ bool encode(std::FILE* file, PngImage& image) {
   return true;
 }
 
-bool writeReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
+}  // namespace
+
+bool writeFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
   std::optional<std::string> failure = writeFileAtomically(path, body);
   if (!failure) return true;
   // Messages on standard error start with a capital, as report()'s do.
@@ -68,8 +70,6 @@ bool writeReplacing(const std::string& path, const std::function<bool(std::FILE*
   std::fprintf(stderr, "%s\n", shownInMessage(*failure).c_str());
   return false;
 }
-
-}  // namespace
 
 bool writeIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette) {
@@ -86,18 +86,29 @@ bool writeIndexedPng(const std::string& path, int width, int height,
   // libpng takes non-const row pointers but only reads through them.
   auto* base = const_cast<png_bytep>(pixels.data());
   for (int y = 0; y < height; ++y) image.rows.push_back(base + static_cast<std::size_t>(y) * width);
-  return writeReplacing(path, [&](std::FILE* file) { return encode(file, image); });
+  return writeFileReplacing(path, [&](std::FILE* file) { return encode(file, image); });
 }
 
-bool writeScreenPng(const Screen& screen, const std::string& path) {
+std::vector<std::uint32_t> screenPalette(const Screen& screen) {
+  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
+  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
+  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
+  return palette;
+}
+
+bool writeScreenPng(const Screen& screen, const std::string& path, PictureAspect aspect) {
   if (screen.mode() == ScreenMode::None) {
     report(path, "the screen shows nothing yet (no mode set)");
     return false;
   }
-  const std::span<const std::uint32_t> known = paletteOf(screen.mode());
-  std::vector<std::uint32_t> palette(static_cast<std::size_t>(screen.geometry().colours), 0);
-  for (std::size_t i = 0; i < palette.size() && i < known.size(); ++i) palette[i] = known[i];
-  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  const std::vector<std::uint32_t> palette = screenPalette(screen);
+  const PictureSize size = pictureSize(screen.width(), screen.height(), aspect);
+  if (size == PictureSize{screen.width(), screen.height()}) {
+    return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels(), palette);
+  }
+  const std::vector<std::uint8_t> scaled =
+      scalePicture(screen.pixels(), screen.width(), screen.height(), size);
+  return writeIndexedPng(path, size.width, size.height, scaled, palette);
 }
 
 bool writeScreenText(const Screen& screen, const std::string& path) {
@@ -110,7 +121,7 @@ bool writeScreenText(const Screen& screen, const std::string& path) {
     text += screen.textRow(row);
     text += '\n';
   }
-  return writeReplacing(path, [&](std::FILE* file) {
+  return writeFileReplacing(path, [&](std::FILE* file) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
   });
 }

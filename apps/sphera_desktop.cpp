@@ -1,0 +1,207 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// sphera-desktop: what the menu entries start. A program started from a
+// menu has no folder of molecules of its own, so this gives it one,
+// ~/Sphera, filled with the samples the first time, and starts the program
+// there in a window. Started from a terminal, the programs themselves are
+// unchanged; this launcher is only for the desktop.
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFolderName = "Sphera";
+
+void printUsage() {
+  std::printf(
+      "Usage: sphera-desktop 4|16\n"
+      "Starts sphera4 or sphera16 in a window, in the folder ~/Sphera. The first\n"
+      "start creates that folder and copies the sample molecules into it; later\n"
+      "starts leave it as it is. Put your own *.DAT files there.\n");
+}
+
+std::string systemError() { return std::strerror(errno); }
+
+// The folder the programs and the samples were installed beside, found from
+// this program's own place so that any prefix (and a staged tree) works.
+std::optional<fs::path> ownFolder() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return self.parent_path();
+}
+
+std::optional<fs::path> homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home);
+  // A session without HOME still has an account with a home.
+  const passwd* account = getpwuid(getuid());
+  if (account && account->pw_dir && *account->pw_dir) return fs::path(account->pw_dir);
+  return std::nullopt;
+}
+
+bool readWhole(const fs::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+enum class CopyResult { Copied, KeptExisting, Failed };
+
+// Writes `bytes` as `target` unless something of that name is there already:
+// the bytes go to an exclusively created temporary first and are then
+// linked to the name, which fails rather than replace a file, a folder or a
+// link the user put there.
+CopyResult copyInto(const fs::path& target, std::string_view bytes, std::string& why) {
+  std::string temporary =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    why = systemError();
+    return CopyResult::Failed;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+  if (!ok) why = systemError();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = systemError();
+  }
+  CopyResult result = CopyResult::Failed;
+  if (ok) {
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+      result = CopyResult::Copied;
+    } else if (errno == EEXIST) {
+      result = CopyResult::KeptExisting;
+    } else {
+      why = systemError();
+    }
+  }
+  ::unlink(temporary.c_str());
+  return result;
+}
+
+// Copies every sample file into `folder`. A sample that cannot be copied is
+// reported and skipped: the viewer still runs on the others.
+void copySamples(const fs::path& samples, const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(samples, error)) {
+    if (entry.is_regular_file(error)) files.push_back(entry.path());
+  }
+  if (error) {
+    std::fprintf(stderr, "sphera-desktop: cannot list the samples in %s: %s\n", samples.c_str(),
+                 error.message().c_str());
+    return;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string bytes;
+    std::string why;
+    if (!readWhole(file, bytes)) {
+      std::fprintf(stderr, "sphera-desktop: cannot read the sample %s\n", file.c_str());
+      continue;
+    }
+    const fs::path target = folder / file.filename();
+    if (copyInto(target, bytes, why) == CopyResult::Failed) {
+      std::fprintf(stderr, "sphera-desktop: cannot write %s: %s\n", target.c_str(), why.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    printUsage();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("sphera-desktop %s\n", SPHERA_VERSION);
+    return 0;
+  }
+  if (argc != 2 || (std::strcmp(argv[1], "4") != 0 && std::strcmp(argv[1], "16") != 0)) {
+    printUsage();
+    return 2;
+  }
+  const std::string program = std::string("sphera") + argv[1];
+
+  const std::optional<fs::path> bin = ownFolder();
+  if (!bin) {
+    std::fprintf(stderr, "sphera-desktop: cannot find the folder it was installed in\n");
+    return 1;
+  }
+  const std::optional<fs::path> home = homeFolder();
+  if (!home) {
+    std::fprintf(stderr, "sphera-desktop: no home folder (HOME is not set)\n");
+    return 1;
+  }
+
+  // A half-copied folder would look like a finished one next time, so a
+  // signal waits until the copying is over.
+  sigset_t blocked;
+  sigset_t previous;
+  sigemptyset(&blocked);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, signal);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+
+  // Only the start that creates the folder fills it: after that it is the
+  // user's, and a sample they deleted stays deleted.
+  const fs::path folder = *home / kFolderName;
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    copySamples(*bin / SPHERA_SAMPLES_FROM_BIN, folder);
+  } else if (errno != EEXIST) {
+    std::fprintf(stderr, "sphera-desktop: cannot create %s: %s\n", folder.c_str(),
+                 systemError().c_str());
+    return 1;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+  if (::chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "sphera-desktop: cannot change to %s: %s\n", folder.c_str(),
+                 systemError().c_str());
+    return 1;
+  }
+  // From a menu nothing would read a terminal, so the program must not fall
+  // back to headless; a display chosen on purpose in the environment wins.
+  setenv("SPHERA_DISPLAY", "window", 0);
+
+  const std::string path = (*bin / program).string();
+  char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), arguments);
+  std::fprintf(stderr, "sphera-desktop: cannot start %s: %s\n", path.c_str(),
+               systemError().c_str());
+  return 127;
+}

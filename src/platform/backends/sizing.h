@@ -1,0 +1,36 @@
+// The window's sizes, worked out from the screen mode and the desktop alone
+// so they can be checked without a display.
+#pragma once
+
+namespace sphera {
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Larger than this the window's buffers would pass what the windowing
+// library can address (it sizes them in a 32-bit int), so the window is
+// never made or drawn larger; it still covers an 8K display.
+inline constexpr int kLargestWindowSide = 8192;
+
+// The smallest 4:3 window in which every screen pixel keeps at least one
+// window pixel across, so that letters stay whole.
+WindowSize smallestWindow(int screenWidth);
+
+// The window to open with: 4:3, its width a whole multiple of the screen's
+// (so every pixel column is as wide as the next and strokes stay sharp), as
+// near `preferredWidth` as the usable desktop allows, leaving room for a
+// title bar; never below the smallest window.
+WindowSize openingWindow(int screenWidth, int preferredWidth, int usableWidth, int usableHeight);
+
+// Where a window of `size` opens: centred on the usable desktop, with room
+// above it for a title bar, and never off its top left.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+};
+WindowPlace openingPlace(WindowSize size, int usableX, int usableY, int usableWidth,
+                         int usableHeight);
+
+}  // namespace sphera

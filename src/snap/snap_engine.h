@@ -1,0 +1,18 @@
+// sphera-snap's engine: converts the molecule into a private folder, runs
+// the real viewer there on a headless machine of its own, in process, and
+// writes the sheet, the spin and the strip. Built once per program, as the
+// viewer is: the profile it draws with is the one it was linked with.
+#pragma once
+
+#include <ostream>
+
+#include "snap/snap_options.h"
+
+namespace sphera::snap {
+
+// Returns the exit status: 0 written, 1 the input, the viewer or an output
+// failed (said on `err`, and no output of this run left behind), 2 the
+// options do not suit this engine.
+int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace sphera::snap

@@ -1,0 +1,32 @@
+// Which of SDL's video drivers are worth starting when the user named none.
+#if SPHERA_HAVE_WINDOW
+#include "platform/backends/window_display.h"
+
+#include <gtest/gtest.h>
+
+namespace sphera {
+namespace {
+
+TEST(WindowDisplay, OnlyDriversThatCanShowAPictureAreTried) {
+  const DisplaySettings none{};
+  const DisplaySettings runtime{"", "", "/run/user/1000"};
+  const DisplaySettings socketPath{"", "/tmp/wl-socket", ""};
+  const struct {
+    const char* driver;
+    const DisplaySettings& settings;
+    bool tried;
+  } cases[] = {
+      {"x11", none, true},        {"KMSDRM", none, true},        {"offscreen", none, false},
+      {"dummy", runtime, false},  {"evdev", none, false},        {"wayland", none, false},
+      {"wayland", runtime, true}, {"wayland", socketPath, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(worthTrying(c.driver, c.settings), c.tried)
+        << c.driver << " with WAYLAND_DISPLAY=" << c.settings.waylandDisplay
+        << " XDG_RUNTIME_DIR=" << c.settings.runtimeDir;
+  }
+}
+
+}  // namespace
+}  // namespace sphera
+#endif
