@@ -46,7 +46,11 @@ cp "$root/samples/DIAMOND.DAT" "$work/sheet/"
 starts=20
 process() {
   local program=$1 folder=$2 keys=$3 name=$4 begin end
-  printf '%b' "$keys" >"$work/$name.keys"
+  if [[ $keys == zeros:* ]]; then
+    head -c "${keys#zeros:}" /dev/zero >"$work/$name.keys"
+  else
+    printf '%b' "$keys" >"$work/$name.keys"
+  fi
   (cd "$work/$folder" &&
     SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
       "$build/$program" >/dev/null 2>"$work/$name.time")
@@ -68,6 +72,9 @@ process sphera4 menu "" menu4
 process sphera16 menu "" menu16
 process sphera4 sheet '1\n30\n' sheet4
 process sphera16 sheet '1\n30\n' sheet16
+# 16 MiB of NUL keys typed at the menu: a long script costs time, never
+# memory, as it is read while it is typed.
+process sphera4 menu "zeros:$((16 << 20))" zeros4
 
 # sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
 # points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
@@ -160,11 +167,12 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
-    split("menu4 menu16 sheet4 sheet16 snap16", runs, " ")
+    split("menu4 menu16 sheet4 sheet16 zeros4 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
+    what["zeros4"] = "sphera4, 16 MiB key script"
     what["snap16"] = "sphera-snap, 200-atom ball"
-    for (i = 1; i <= 5; i++) {
+    for (i = 1; i <= 6; i++) {
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }

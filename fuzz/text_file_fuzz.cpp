@@ -50,7 +50,7 @@ class MemoryFile {
 
   float readNumber() {
     if (atEnd()) fail(Fault::InputPastEnd, Site::ReadNumber);
-    while (skip(' ') || skip('\t') || skip('\n')) {
+    while (skip(' ')) {
     }
     std::string text;
     while (!atEnd()) {
