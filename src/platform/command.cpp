@@ -70,7 +70,7 @@ void runDir(std::string_view arguments) {
 
   // The folder is read before the temporary file exists, so it is never listed.
   const std::string listing =
-      directoryListing(pattern, std::filesystem::current_path().string(), listDosFiles("."));
+      directoryListing(pattern, std::filesystem::current_path().string(), listCurrentFolder());
   // DOS names ignore case: an existing "temp.dir" is the file that "TEMP.DIR" replaces.
   replaceFile(findDosFile(target).value_or(std::string(target)), listing);
 }
@@ -81,6 +81,8 @@ void runCommand(std::string_view commandLine) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr && *comspec != '\0') {
     runCommandProcessor(comspec, commandLine);
+    // Whatever it listed was listed as the folder stands now.
+    forgetDosNames();
     return;
   }
   // Without COMSPEC the machine's own "\COMMAND.COM" runs the command.
