@@ -38,8 +38,12 @@ inline void check(bool holds, const char* rule) {
 // is one live buffer, so the address checks had nothing to find.
 __attribute__((no_sanitize("coverage", "address"), noinline)) inline std::uint8_t largest(
     std::span<const std::uint8_t> bytes) {
+  // Plain pointers: the span's iterators are functions of their own, and
+  // instrumented ones.
+  const std::uint8_t* byte = bytes.data();
+  const std::uint8_t* const end = byte + bytes.size();
   std::uint8_t most = 0;
-  for (std::uint8_t byte : bytes) most = byte > most ? byte : most;
+  for (; byte != end; ++byte) most = *byte > most ? *byte : most;
   return most;
 }
 

@@ -25,6 +25,7 @@ harnesses=(
   "listing listing 4096"
   "molecule4 molecule 16384"
   "molecule16 molecule 16384"
+  "mol2dat mol2dat 16384"
 )
 
 targets=()
