@@ -69,7 +69,12 @@ class AliasMaker {
           std::min(base.size(), kBaseLength - std::min(tailLength, kBaseLength));
       const std::string stem = base.substr(0, keep) + "~";
       // '/' is in no name, so the key tells stems apart.
-      unsigned long& next = next_[stem + "/" + extension + "/" + std::to_string(digits)];
+      std::string key = stem;
+      key += '/';
+      key += extension;
+      key += '/';
+      key += std::to_string(digits);
+      unsigned long& next = next_[key];
       next = std::max(next, first);
       for (; next < first * 10; ++next) {
         std::string candidate = joined(stem + std::to_string(next), extension);
