@@ -210,6 +210,8 @@ std::vector<DosFile> listDosFiles(const std::string& folder) {
   return files;
 }
 
+namespace {
+
 void keepDosNames(const std::vector<DosFile>& files) {
   std::optional<FolderIdentity> here = currentFolder();
   if (!here) {
@@ -220,6 +222,8 @@ void keepDosNames(const std::vector<DosFile>& files) {
   for (const DosFile& file : files) kept.realByShort.emplace(file.shortName(), file.realName);
   keptNames() = std::move(kept);
 }
+
+}  // namespace
 
 std::vector<DosFile> listCurrentFolder() {
   std::vector<DosFile> files = listDosFiles(".");
