@@ -134,7 +134,7 @@ void runDir(std::string_view arguments) {
   if (!patternPlain || !isPlainName(target)) fail(Fault::BadFileName, Site::DirCommand);
 
   // The folder is read before the temporary file exists, so it is never listed.
-  const std::string listing = directoryListing(pattern, readableFolder(), listDosFiles("."));
+  const std::string listing = directoryListing(pattern, readableFolder(), listCurrentFolder());
   // DOS names ignore case: an existing "temp.dir" is the file that "TEMP.DIR" replaces.
   replaceFile(findDosFile(target).value_or(std::string(target)), listing);
 }
@@ -145,6 +145,8 @@ void runCommand(std::string_view commandLine) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr && *comspec != '\0') {
     runCommandProcessor(comspec, commandLine);
+    // Whatever it listed was listed as the folder stands now.
+    forgetDosNames();
     return;
   }
   // Without COMSPEC the machine's own "\COMMAND.COM" runs the command.
