@@ -2,22 +2,23 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/backends/headless.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
 #include "platform/backends/settings.h"
+#include "platform/host_input.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
 #if SPHERA_HAVE_WINDOW
@@ -52,7 +53,7 @@ void printUsage(const char* program) {
 
 // The status of a program that could not start: its settings were wrong or
 // its key script unusable. The message has been printed.
-constexpr int kCannotStart = 2;
+constexpr int kCannotStart = exit_status::kUnusableSettings;
 
 #if SPHERA_HAVE_WINDOW
 int noDisplay() {
@@ -61,37 +62,52 @@ int noDisplay() {
 }
 #endif
 
-// Reads and parses a key script; on failure says why and gives nothing.
-std::optional<std::vector<KeyScriptStep>> readKeyScript(std::istream& in, const std::string& name) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+struct KeyScriptInput {
+  std::shared_ptr<KeyScriptReader> reader;
+  std::string name;
+};
+
+// Opens a key script and reads as much of it ahead as is there already, so
+// that a mistake near its start stops the program before it starts; later
+// ones are found as the script is typed. On failure says why and gives
+// nothing.
+std::optional<KeyScriptInput> openKeyScript(const std::string& path) {
+  // The name comes from the environment and may hold any bytes.
+  const std::string name = path.empty() ? "(standard input)" : shownInMessage(path);
   try {
-    return parseKeyScript(text);
+    KeyScriptInput script{
+        keyScriptFrom(path.empty() ? HostInput(STDIN_FILENO, name) : HostInput::open(path)), name};
+    script.reader->readAhead();
+    return script;
+  } catch (const InputError& error) {
+    std::fprintf(stderr, "Cannot read the key script %s: %s\n", name.c_str(),
+                 error.reason().c_str());
   } catch (const KeyScriptError& error) {
     std::fprintf(stderr, "Key script %s: %s\n", name.c_str(), error.what());
-    return std::nullopt;
   }
-}
-
-std::optional<std::vector<KeyScriptStep>> readKeyScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "Cannot read the key script %s\n", path.c_str());
-    return std::nullopt;
-  }
-  return readKeyScript(in, path);
+  return std::nullopt;
 }
 
 // Types the script SPHERA_KEYS named, if any; otherwise standard input: typed
 // live when it is a terminal, else read as a script. Nothing when standard
 // input is not a usable script (the message has been printed).
 std::unique_ptr<Backend> makeHeadless(HeadlessOptions options,
-                                      std::optional<std::vector<KeyScriptStep>> script) {
+                                      std::optional<KeyScriptInput> script) {
   if (!script) {
     if (isatty(STDIN_FILENO)) return makeTerminalBackend(STDIN_FILENO, std::move(options));
-    script = readKeyScript(std::cin, "(standard input)");
+    script = openKeyScript("");
     if (!script) return nullptr;
   }
-  return makeScriptedBackend(std::move(*script), std::move(options));
+  return makeScriptedBackend(KeyScriptPlayer::stepsOf(script->reader), script->name,
+                             std::move(options));
+}
+
+// Text printed for --help and --version that cannot reach standard output
+// is a failure like any other output's.
+int flushedStatus() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "Cannot write to standard output: %s\n", std::strerror(errno));
+  return exit_status::kOutputFailed;
 }
 
 }  // namespace
@@ -101,17 +117,18 @@ int launch(int argc, char** argv) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       printUsage(argv[0]);
-      return 0;
+      return flushedStatus();
     }
     if (argument == "--version") {
       std::printf("%s %s\n", activeProfile().moduleName, SPHERA_VERSION);
-      return 0;
+      return flushedStatus();
     }
   }
 
   const std::string display = environment("SPHERA_DISPLAY");
   if (!display.empty() && display != "window" && display != "headless") {
-    std::fprintf(stderr, "SPHERA_DISPLAY must be window or headless, not %s\n", display.c_str());
+    std::fprintf(stderr, "SPHERA_DISPLAY must be window or headless, not %s\n",
+                 shownInMessage(display).c_str());
     return kCannotStart;
   }
 
@@ -134,9 +151,9 @@ int launch(int argc, char** argv) {
 
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
-  std::optional<std::vector<KeyScriptStep>> script;
+  std::optional<KeyScriptInput> script;
   if (!keysPath.empty()) {
-    script = readKeyScript(keysPath);
+    script = openKeyScript(keysPath);
     if (!script) return kCannotStart;
   }
 
@@ -144,14 +161,15 @@ int launch(int argc, char** argv) {
   if (!aspect) return kCannotStart;
 
   std::unique_ptr<Backend> backend;
-  // Files a headless session could not write; its status then says so.
-  int failedWrites = 0;
 #if SPHERA_HAVE_WINDOW
   if (displayReachable) {
     // A key script types its keys into the window first (for demonstrations
-    // and tests); the real keyboard carries on after it. The window gets a
-    // copy, so the headless backend still has the script if no window opens.
-    backend = makeWindowBackend(script.value_or(std::vector<KeyScriptStep>{}), *aspect);
+    // and tests); the real keyboard carries on after it. The reader is
+    // shared, so the headless backend still has the script if no window
+    // opens (nothing has been read from it by then).
+    backend =
+        script ? makeWindowBackend(KeyScriptPlayer::stepsOf(script->reader), script->name, *aspect)
+               : makeWindowBackend(std::vector<KeyScriptStep>{}, *aspect);
   }
   if (!backend && display == "window") {
     return noDisplay();
@@ -163,14 +181,15 @@ int launch(int argc, char** argv) {
     if (!shot.empty()) options.shotPath = shot;
     options.aspect = *aspect;
     options.framesPerSecond = framesPerSecondSetting();
-    options.failedWrites = &failedWrites;
     backend = makeHeadless(std::move(options), std::move(script));
     if (!backend) return kCannotStart;
   }
 
   Machine machine(*backend);
   const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
-  return failedWrites > 0 ? 1 : status;
+  // A file the session could not write, or a script that failed part way,
+  // is told by the backend once the program has ended.
+  return status != 0 ? status : backend->exitStatus();
 }
 
 }  // namespace sphera

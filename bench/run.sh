@@ -19,8 +19,8 @@ fi
 echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap sphera-snap16 \
-  >/dev/null
+  --target screen_bench names_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap \
+  sphera-snap16 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +33,7 @@ run() {
     --benchmark_out="$work/$out.json" --benchmark_out_format=json >/dev/null 2>&1
 }
 run screen_bench screen
+run names_bench names
 run viewer_bench4 four
 run viewer_bench16 sixteen
 
@@ -43,10 +44,22 @@ run viewer_bench16 sixteen
 mkdir "$work/menu" "$work/sheet"
 cp "$root"/samples/*.DAT "$work/menu/"
 cp "$root/samples/DIAMOND.DAT" "$work/sheet/"
-starts=20
+# Large folders: 10 000 empty molecule files beside DIAMOND.DAT, which comes
+# first; with long names every one of them needs an alias.
+mkdir "$work/short" "$work/long"
+cp "$root/samples/DIAMOND.DAT" "$work/short/A.DAT"
+cp "$root/samples/DIAMOND.DAT" "$work/long/a diamond lattice.dat"
+for i in $(seq -w 1 10000); do
+  : >"$work/short/D$i.DAT"
+  : >"$work/long/diamond lattice $i.dat"
+done
 process() {
-  local program=$1 folder=$2 keys=$3 name=$4 begin end
-  printf '%b' "$keys" >"$work/$name.keys"
+  local program=$1 folder=$2 keys=$3 name=$4 starts=${5:-20} begin end
+  if [[ $keys == zeros:* ]]; then
+    head -c "${keys#zeros:}" /dev/zero >"$work/$name.keys"
+  else
+    printf '%b' "$keys" >"$work/$name.keys"
+  fi
   (cd "$work/$folder" &&
     SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
       "$build/$program" >/dev/null 2>"$work/$name.time")
@@ -68,6 +81,9 @@ process sphera4 menu "" menu4
 process sphera16 menu "" menu16
 process sphera4 sheet '1\n30\n' sheet4
 process sphera16 sheet '1\n30\n' sheet16
+# 16 MiB of NUL keys typed at the menu: a long script costs time, never
+# memory, as it is read while it is typed.
+process sphera4 menu "zeros:$((16 << 20))" zeros4
 
 # sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
 # points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
@@ -83,6 +99,7 @@ awk 'BEGIN {
 snap_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
 (cd "$work/snap" && /usr/bin/time -v "$build/sphera-snap" "${snap_args[@]}" >/dev/null \
   2>"$work/snap16.time")
+starts=20
 begin=$(date +%s%N)
 for ((i = 0; i < starts; i++)); do
   (cd "$work/snap" && "$build/sphera-snap" "${snap_args[@]}" >/dev/null 2>&1)
@@ -94,6 +111,11 @@ awk -v ns=$((end - begin)) -v n=$starts '
   /System time/ { sys = $NF }
   END { printf "snap16 %.2f %.0f %.3f\n", ns / n / 1e6, rss, user + sys }' \
   "$work/snap16.time" >>"$work/process.txt"
+
+process sphera16 short "" menushort 5
+process sphera16 long "" menulong 5
+process sphera16 short '1\n30\n' sheetshort 5
+process sphera16 long '1\n30\n' sheetlong 5
 
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
@@ -138,6 +160,9 @@ awk '
       us("screen/BM_Ellipse/8/4"), us("screen/BM_Ellipse/40/4")
     printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/16"),
       us("screen/BM_Ellipse/8/16"), us("screen/BM_Ellipse/40/16")
+    printf "\nShort names, one stem (ms)      1 000   10 000 names\n"
+    printf "  all aliases              %8.3f %8.3f\n", us("names/BM_ShortNames/1000") / 1000,
+      us("names/BM_ShortNames/10000") / 1000
     printf "\nAtom disc, twelve passes (us)   r 1      r 8     r 40\n"
     printf "  sphera4                  %8.3f %8.3f %8.3f\n", us("four/BM_PaintDisc/1"),
       us("four/BM_PaintDisc/8"), us("four/BM_PaintDisc/40")
@@ -160,12 +185,21 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
       disc["sixteen/BM_PaintScreenDiscs"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
-    split("menu4 menu16 sheet4 sheet16 snap16", runs, " ")
+    split("menu4 menu16 sheet4 sheet16 zeros4 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
+    what["zeros4"] = "sphera4, 16 MiB key script"
     what["snap16"] = "sphera-snap, 200-atom ball"
-    for (i = 1; i <= 5; i++) {
+    what["menushort"] = "sphera16, menu, short names"; what["menulong"] = "sphera16, menu, long names"
+    what["sheetshort"] = "sphera16, sheet, short names"; what["sheetlong"] = "sphera16, sheet, long names"
+    for (i = 1; i <= 6; i++) {
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }
-  }' "$work/screen.json" "$work/four.json" "$work/sixteen.json" "$work/process.txt"
+    printf "\nA folder of 10 000 molecules       wall ms   cpu s   peak RSS MiB\n"
+    split("menushort menulong sheetshort sheetlong", runs, " ")
+    for (i = 1; i <= 4; i++) {
+      r = runs[i]
+      printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
+    }
+  }' "$work/screen.json" "$work/names.json" "$work/four.json" "$work/sixteen.json" "$work/process.txt"

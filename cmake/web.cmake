@@ -17,12 +17,13 @@ add_compile_options(${SPHERA_WEB_EXCEPTIONS})
 add_link_options(${SPHERA_WEB_EXCEPTIONS})
 
 # Text rules and safe file writing, shared by the machine and the converter.
-add_library(sphera_common STATIC src/platform/atomic_file.cpp src/platform/text.cpp)
+add_library(sphera_common STATIC src/platform/atomic_file.cpp src/platform/host_input.cpp
+            src/platform/text.cpp)
 target_include_directories(sphera_common PUBLIC src)
 
 file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
 list(REMOVE_ITEM platform_sources ${PROJECT_SOURCE_DIR}/src/platform/atomic_file.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
+     ${PROJECT_SOURCE_DIR}/src/platform/host_input.cpp ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)
 target_link_libraries(sphera_platform PUBLIC sphera_common)

@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,22 @@ inline void check(bool holds, const char* rule) {
   std::fprintf(stderr, "rule broken: %s\n", rule);
   if (startingFolder >= 0 && ::fchdir(startingFolder) != 0) std::perror("fchdir");
   std::abort();
+}
+
+// The largest of `bytes`. A whole screen is checked after every input, and
+// tracing each byte's comparison and checking each byte's address would cost
+// far more than the frame itself; the loop is left uninstrumented (and out of
+// line, where the harness's own instrumentation cannot reach it). The screen
+// is one live buffer, so the address checks had nothing to find.
+__attribute__((no_sanitize("coverage", "address"), noinline)) inline std::uint8_t largest(
+    std::span<const std::uint8_t> bytes) {
+  // Plain pointers: the span's iterators are functions of their own, and
+  // instrumented ones.
+  const std::uint8_t* byte = bytes.data();
+  const std::uint8_t* const end = byte + bytes.size();
+  std::uint8_t most = 0;
+  for (; byte != end; ++byte) most = *byte > most ? *byte : most;
+  return most;
 }
 
 // The viewer's own failure, beside the machine's messages.

@@ -113,9 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const Screen& screen = machine.screen();
-  for (std::uint8_t pixel : screen.pixels()) {
-    check(pixel <= screen.highestColour(), "every pixel is a colour of the screen");
-  }
+  check(largest(screen.pixels()) <= screen.highestColour(),
+        "every pixel is a colour of the screen");
   machine.end();
   return 0;
 }

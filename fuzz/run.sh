@@ -7,7 +7,8 @@
 #   fuzz/run.sh [seconds-per-harness]
 #
 # SPHERA_FUZZ_CXX names the compiler (default clang++-14); SPHERA_FUZZ_FORKS
-# runs that many processes per harness (default 1).
+# runs that many processes per harness (default 1). The scratch folders go
+# to TMPDIR, else /dev/shm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,6 +26,7 @@ harnesses=(
   "listing listing 4096"
   "molecule4 molecule 16384"
   "molecule16 molecule 16384"
+  "mol2dat mol2dat 16384"
 )
 
 targets=()
@@ -34,6 +36,12 @@ for entry in "${harnesses[@]}"; do
 done
 cmake --preset fuzz -DCMAKE_CXX_COMPILER="${SPHERA_FUZZ_CXX:-clang++-14}" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+# The harnesses that play a folder make and remove files at every input: a
+# scratch folder in memory runs them about twice as fast as one on disk.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
 
 mkdir -p "$build/findings" "$build/logs"
 stamp=$build/logs/started

@@ -4,6 +4,7 @@
 // may be repeated so that small inputs still cross the reader's buffer. The
 // file is read through `TextFile` and, side by side, from memory by the
 // file rules; both must give the same lines, numbers, ends and failures.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ class MemoryFile {
 
   float readNumber() {
     if (atEnd()) fail(Fault::InputPastEnd, Site::ReadNumber);
-    while (skip(' ') || skip('\t') || skip('\n')) {
+    while (skip(' ')) {
     }
     std::string text;
     while (!atEnd()) {
@@ -129,10 +130,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // after at most as many reads as it has bytes; a few more show the end.
   const std::size_t limit = bytes.size() + 4;
   std::size_t stepsAtEnd = 0;
-  for (std::size_t step = 0; step < limit && stepsAtEnd < 4; ++step) {
+  // An end test or a second open changes nothing, so asking again with no
+  // read since only repeats the answer: a program of those alone would
+  // otherwise throw and catch once for every byte of a large file.
+  bool askedSinceRead[4] = {};
+  const bool readsData = std::any_of(program.begin(), program.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) % 4 < 2; });
+  const std::size_t steps = readsData ? limit : program.size();
+  for (std::size_t step = 0; step < steps && stepsAtEnd < 4; ++step) {
+    const int read = static_cast<unsigned char>(program[step % program.size()]) % 4;
+    if (read < 2) {
+      askedSinceRead[2] = askedSinceRead[3] = false;
+    } else if (askedSinceRead[read]) {
+      continue;
+    } else {
+      askedSinceRead[read] = true;
+    }
     Result got;
     Result want;
-    switch (program[step % program.size()] % 4) {
+    switch (read) {
       case 0:
         got = attempt([&] { return file.readLine(); });
         want = attempt([&] { return expected.readLine(); });

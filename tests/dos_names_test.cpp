@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+#include "platform/text_file.h"
 #include "test_support.h"
 
 namespace sphera {
@@ -66,6 +71,67 @@ TEST(DosNames, AliasesGiveUpBaseCharactersAsTheirNumberGrows) {
   EXPECT_EQ(shortNames[11], "LONGN~12.DAT");
 }
 
+// The alias rule read plainly: each name in turn takes the first "~N" that
+// no valid name and no earlier alias holds.
+std::vector<std::string> plainShortNames(const std::vector<std::string>& names) {
+  const auto kept = [](std::string_view part, std::size_t limit) {
+    std::string out;
+    for (char c : part) {
+      const bool valid = std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                         std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+      if (out.size() < limit && valid) out += static_cast<char>(std::toupper(c));
+    }
+    return out;
+  };
+  std::vector<std::string> result(names.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!isShortName(names[i])) continue;
+    std::string own = kept(names[i], 12);
+    if (names[i].find('.') != std::string::npos) own.insert(names[i].find('.'), ".");
+    if (taken.insert(own).second) result[i] = own;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!result[i].empty()) continue;
+    const std::size_t dot = names[i].rfind('.');
+    std::string base = kept(names[i].substr(0, dot), std::string::npos);
+    const std::string extension = dot == std::string::npos ? "" : kept(names[i].substr(dot + 1), 3);
+    if (base.empty()) base = "_";
+    for (int n = 1;; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      std::string candidate = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
+      if (!extension.empty()) candidate += "." + extension;
+      if (taken.insert(candidate).second) {
+        result[i] = candidate;
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+TEST(DosNames, AliasesAreTheFirstFreeNumberWhateverTheFolderHolds) {
+  // Few letters, so that stems are shared, cross from one digit to two and
+  // three, and meet real names that look like aliases, short bases that
+  // read like cut long ones ("ABCDE~10"), and several extensions.
+  std::mt19937 random(13);
+  const std::string letters = "ab~. 1";
+  for (int folder = 0; folder < 40; ++folder) {
+    std::set<std::string> unique;
+    const int files = folder < 4 ? 400 : 60;
+    while (static_cast<int>(unique.size()) < files) {
+      std::string name = folder % 2 ? "abcde" : "abcdefgh";
+      const int length = static_cast<int>(random() % 7);
+      for (int i = 0; i < length; ++i) name += letters[random() % letters.size()];
+      if (random() % 3 == 0) name += random() % 2 ? ".dat" : ".DA";
+      if (random() % 8 == 0) name = "ABCDE~" + std::to_string(random() % 120) + ".DAT";
+      unique.insert(name);
+    }
+    const std::vector<std::string> names(unique.begin(), unique.end());
+    ASSERT_EQ(shortNamesFor(names), plainShortNames(names)) << "folder " << folder;
+  }
+}
+
 TEST(DosNames, ListsRegularFilesOnly) {
   TempFolder folder;
   folder.write("b.dat", "12345");
@@ -104,6 +170,38 @@ TEST(DosNames, FindsAFileByItsDosName) {
   for (const auto& c : cases) {
     EXPECT_EQ(findDosFile(c.dosName).value_or(""), c.realName) << c.dosName;
   }
+}
+
+TEST(DosNames, AFolderKeepsItsNamesUntilItIsListedAgain) {
+  TempFolder folder;
+  folder.write("caffeine molecule.dat", "1");
+  ASSERT_EQ(listCurrentFolder().at(0).shortName(), "CAFFEI~1.DAT");
+  // Both would come before the molecule in a fresh listing.
+  folder.write("caffeine a.dat", "2");
+  folder.write("NEW.DAT", "3");
+  EXPECT_EQ(findDosFile("CAFFEI~1.DAT").value_or(""), "caffeine molecule.dat");
+  EXPECT_EQ(findDosFile("new.dat").value_or(""), "NEW.DAT");  // by its own name
+  EXPECT_EQ(findDosFile("CAFFEI~2.DAT"), std::nullopt);       // its alias comes with a listing
+
+  // The chosen file gone, a file named like its alias stands in for it in
+  // name only: the name still means the file that has gone.
+  std::filesystem::remove(folder.path() / "caffeine molecule.dat");
+  folder.write("CAFFEI~1.DAT", "4");
+  TextFile file;
+  try {
+    file.open("CAFFEI~1.DAT");
+    ADD_FAILURE() << "the file that took the name was opened";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.what(), faultMessage(Fault::FileNotFound).data());
+  }
+
+  listCurrentFolder();
+  EXPECT_EQ(findDosFile("CAFFEI~1.DAT").value_or(""), "CAFFEI~1.DAT");
+  EXPECT_EQ(findDosFile("CAFFEI~2.DAT").value_or(""), "caffeine a.dat");
+  // As after a listing by a program of the user's, which follows its own rules.
+  folder.write("caffeine 0.dat", "5");
+  forgetDosNames();
+  EXPECT_EQ(findDosFile("CAFFEI~2.DAT").value_or(""), "caffeine 0.dat");
 }
 
 }  // namespace

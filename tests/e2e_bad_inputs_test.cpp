@@ -168,6 +168,14 @@ const BadInput kBadInputs[] = {
        return std::nullopt;
      },
      "1\n30\n", "Input past end of file in module SPHERA4  at address 4000:0030"},
+    {"TabBeforeTheFirstNumber", kSphera4,
+     [](const Places& at) {
+       // The tab is a field of its own: a 0 that shifts the record, whose
+       // last number is then missing.
+       writeFile(at.folder / "tab.dat", "\t 5 0 0 0 1\r\n");
+       return std::nullopt;
+     },
+     "1\n30\n", "Input past end of file in module SPHERA4  at address 4000:0030"},
     {"AtomOfNoSize", kSphera4,
      [](const Places& at) {
        writeFile(at.folder / "dot.dat", "1 0 0 0 0\r\n");

@@ -1,6 +1,7 @@
 // The menu and the two prompts, through the real programs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,31 @@ TEST_F(Catalogue, SnapshotsAtThePromptsShowNoCursor) {
       }
       EXPECT_EQ(lit, 0);
     }
+  }
+}
+
+TEST_F(Catalogue, AFileMadeAfterTheListingNeverTakesOverTheChosenName) {
+  // "ethanol a.dat" sorts before the molecule: were the short names worked
+  // out afresh when the frames open the file, it would be ETHANO~1.DAT and
+  // the sheet would be drawn from the snapshot's bytes. The snapshot is
+  // taken at the angle prompt, after the listing and before the first frame.
+  const std::filesystem::path source = SPHERA_SOURCE_DIR;
+  std::filesystem::copy_file(source / "tests/fixtures/ETHANOL.DAT",
+                             folder_.path() / "ethanol molecule.dat");
+  for (const std::string& program : {kSphera4, kSphera16}) {
+    std::filesystem::remove(folder_.path() / "ethanol a.dat");
+    const ProgramRun plain =
+        runHeadless(program, folder_.path(), "1\n30\n", {{"SPHERA_SHOT", "plain.png"}});
+    const ProgramRun raced = runHeadless(program, folder_.path(), "1\n{shot ethanol a.dat}30\n",
+                                         {{"SPHERA_SHOT", "raced.png"}});
+    ASSERT_TRUE(std::filesystem::exists(folder_.path() / "ethanol a.dat"));
+    EXPECT_EQ(raced.status, 0) << raced.err;
+    EXPECT_NE(plain.out.find(" 1)ETHANO~1 DAT\n"), std::string::npos) << plain.out;
+    EXPECT_EQ(raced.out, plain.out);
+    const auto plainSheet = readPng(folder_.path() / "plain.png");
+    const auto racedSheet = readPng(folder_.path() / "raced.png");
+    ASSERT_TRUE(plainSheet && racedSheet);
+    EXPECT_TRUE(racedSheet->rgb == plainSheet->rgb) << program;
   }
 }
 

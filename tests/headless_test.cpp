@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
+#include "platform/host_input.h"
 #include "platform/machine.h"
 #include "test_support.h"
 
@@ -151,6 +156,43 @@ TEST(ScriptedBackend, ProgramEndingByItselfStillGetsTheFinalSnapshot) {
   runOnMachine("TEST", machine, [](Machine& m) { m.setMode(ScreenMode::Ega640x350); });
   EXPECT_TRUE(std::filesystem::exists("end.png"));
   EXPECT_TRUE(std::filesystem::exists("end.png.txt"));
+}
+
+TEST(ScriptedBackend, AScriptFailingPartWayTypesWhatCameBeforeThenEndsWithStatusTwo) {
+  // A malformed token far on, and a read error in the middle of the input.
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<KeyScriptReader>()> reader;
+  } cases[] = {
+      {"bad token", [] { return std::make_shared<KeyScriptReader>("ab{nope}cd"); }},
+      {"read error",
+       [] {
+         return std::make_shared<KeyScriptReader>(
+             [sent = false](char* into, std::size_t, bool) mutable -> std::optional<std::size_t> {
+               if (sent) throw InputError("keys.txt", "Input/output error");
+               sent = true;
+               into[0] = 'a';
+               into[1] = 'b';
+               return 2;
+             });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::shared_ptr<KeyScriptReader> reader = c.reader();
+    auto backend =
+        makeScriptedBackend(KeyScriptPlayer::stepsOf(reader), "keys.txt", quiet("end.png"));
+    Machine machine(*backend);
+    std::string typed;
+    runOnMachine("TEST", machine, [&](Machine& m) {
+      m.setMode(ScreenMode::Cga320x200);
+      for (;;) typed += static_cast<char>(m.keyboard().wait());
+    });
+    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(backend->exitStatus(), exit_status::kUnusableSettings);
+    EXPECT_TRUE(std::filesystem::exists("end.png"));
+  }
 }
 
 // The terminal backend reads whatever its descriptor gives; a pipe stands in

@@ -119,3 +119,81 @@ TEST(KeyScript, ShowsControlAndNonAsciiBytesOfABadTokenAsCodes) {
 
 }  // namespace
 }  // namespace sphera
+
+namespace sphera {
+namespace {
+
+// A source that hands out its text `piece` bytes at a time, and before
+// every piece first says that nothing is there yet when it may.
+KeyScriptReader::Source trickle(std::string text, std::size_t piece, std::size_t* handedOut) {
+  return [text = std::move(text), piece, handedOut, at = std::size_t{0}, ready = false](
+             char* into, std::size_t room, bool wait) mutable -> std::optional<std::size_t> {
+    if (!wait && !ready) {
+      ready = true;
+      return std::nullopt;
+    }
+    ready = false;
+    const std::size_t count = std::min({piece, room, text.size() - at});
+    text.copy(into, count, at);
+    at += count;
+    if (handedOut != nullptr) *handedOut = at;
+    return count;
+  };
+}
+
+std::vector<KeyScriptStep> readAll(KeyScriptReader& reader) {
+  std::vector<KeyScriptStep> steps;
+  while (std::optional<KeyScriptStep> step = reader.next()) steps.push_back(std::move(*step));
+  return steps;
+}
+
+TEST(KeyScriptReader, StepsCutAcrossReadsParseAsAWhole) {
+  // CR LF, "{{" and tokens split between reads, with reads ahead given up
+  // half way through a step.
+  const char* scripts[] = {"1\r\n2\r", "{{}{{", "a{wait 12}b{shot x y.png}\r\nc", "{enter}\n\n"};
+  for (const char* script : scripts) {
+    for (std::size_t piece : {1, 2, 3}) {
+      KeyScriptReader reader(trickle(script, piece, nullptr));
+      reader.readAhead();
+      EXPECT_EQ(describe(readAll(reader)), describe(parseKeyScript(script)))
+          << "script: " << script << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(KeyScriptReader, ReadsNoFurtherThanTheStepsAskedFor) {
+  std::size_t handedOut = 0;
+  KeyScriptReader reader(trickle(std::string(1 << 22, 'x'), 4096, &handedOut));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(reader.next());
+  EXPECT_EQ(handedOut, 4096U);
+}
+
+TEST(KeyScriptReader, AMistakeFarIntoTheScriptIsFoundThereWithItsPlace) {
+  const std::string script = std::string(10000, '\n') + "ab{nope}";
+  KeyScriptReader reader(trickle(script, 512, nullptr));
+  reader.readAhead();
+  std::size_t steps = 0;
+  try {
+    while (reader.next()) ++steps;
+    ADD_FAILURE() << "accepted";
+  } catch (const KeyScriptError& error) {
+    EXPECT_NE(std::string(error.what()).find("\"{nope}\" at line 10001, column 3"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(steps, 10002U);
+}
+
+TEST(KeyScriptReader, AnEndlessTokenIsRefusedAndQuotedShort) {
+  try {
+    parseKeyScript("{shot " + std::string(1 << 20, 'a') + "}");
+    ADD_FAILURE() << "accepted";
+  } catch (const KeyScriptError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("unclosed token \"{shot aaa", 0), 0U) << message;
+    EXPECT_LT(message.size(), 200U);
+  }
+}
+
+}  // namespace
+}  // namespace sphera

@@ -237,7 +237,8 @@ TEST(Mol2datProgram, MissingInputAndBadCommandLines) {
   TempFolder folder;
   Outcome missing = run({"gone.xyz"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind("mol2dat: gone.xyz: cannot open", 0), 0u) << missing.err;
+  EXPECT_EQ(missing.err.rfind("mol2dat: cannot read gone.xyz: No such file or directory\n", 0), 0u)
+      << missing.err;
 
   const std::vector<std::vector<std::string>> usageErrors = {
       {},

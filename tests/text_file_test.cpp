@@ -58,6 +58,12 @@ TEST_F(TextFileTest, ReadsNumbersByTheFileRule) {
       {"7", {7}},               // no line end at all
       {"12ab 5\r\n", {12, 5}},  // leftovers go with their number
       {"1,\r\n2\r\n", {1, 0, 2}},
+      // Only blanks are skipped before a number: a tab or a LF there starts
+      // a field that ends at the next blank.
+      {"\t 5 6\r\n", {0, 5, 6}},
+      {"5 \n 6\r\n", {5, 0, 6}},
+      {"\t5 6\r\n", {5, 6}},
+      {"5,\n6\r\n", {5, 6}},
   };
   for (const auto& c : cases) EXPECT_EQ(numbersOf(c.bytes), c.numbers) << '"' << c.bytes << '"';
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/backends/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "test_support.h"
@@ -139,6 +140,38 @@ TEST_F(WindowKeys, TheWindowsOwnKeysIgnoreRepeats) {
   read();
   EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0U);
   EXPECT_EQ(taken(), "");
+}
+
+// Files a key script asks for are the session's outputs: one that cannot be
+// written fails it, as headless; one that can leaves the status alone.
+TEST(WindowScript, AFileTheScriptAskedForThatCannotBeWrittenFailsTheSession) {
+  const testing::TempFolder folder;
+  const struct {
+    const char* script;
+    int status;
+  } cases[] = {
+      {"{shot s.png}{record r.gif}{stop}", 0},
+      {"{shot missing/s.png}", 1},
+      {"{record missing/r.gif}{stop}", 1},
+      {"{record missing/r.gif}", 1},  // finished as the session ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::unique_ptr<Backend> backend = makeWindowBackend(parseKeyScript(c.script));
+    if (!backend) GTEST_SKIP() << "no display to open a window on";
+    Screen screen;
+    backend->attach(screen);
+    screen.setMode(ScreenMode::Cga320x200);
+    backend->modeChanged();
+    {
+      Keyboard keyboard(*backend);
+      backend->pumpKeys(keyboard, Backend::Pump::Read);
+    }
+    backend->finish();
+    EXPECT_EQ(backend->exitStatus(), c.status);
+  }
+  EXPECT_TRUE(std::filesystem::exists("s.png"));
+  EXPECT_TRUE(std::filesystem::exists("r.gif"));
 }
 
 }  // namespace

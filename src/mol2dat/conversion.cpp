@@ -3,6 +3,9 @@
 // read), so memory stays within one molecule whatever the file holds.
 #include "mol2dat/conversion.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 
 #include "mol2dat/dat_file.h"
@@ -17,6 +21,7 @@
 #include "mol2dat/orient.h"
 #include "mol2dat/records.h"
 #include "mol2dat/residues.h"
+#include "platform/host_input.h"
 #include "platform/text.h"
 
 namespace sphera::mol2dat {
@@ -34,12 +39,14 @@ bool isViewerName(const std::string& fileName) {
   return true;
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) reject(path, "cannot read");
-  return text;
+// Read whole, up to a size no molecule file comes near, with the host's
+// reason when it cannot be.
+std::string readInputFile(const std::string& path) {
+  try {
+    return readWholeFile(path, kMaxInputBytes);
+  } catch (const InputError& error) {
+    throw ConversionError(shownInMessage(error.what()));
+  }
 }
 
 const char* libraryCode(InputFormat format) {
@@ -159,13 +166,26 @@ Conversion convertStructure(Structure structure, const std::string& name, const 
 }
 
 // Replacing the input would lose the only copy of what was converted.
+// Comparing device and inode catches every other name of it (a symbolic or
+// hard link, "./" in front).
 bool isTheInput(const std::string& input, const std::string& output) {
-  std::error_code unknown;
-  return !input.empty() && std::filesystem::equivalent(input, output, unknown);
+  struct stat in {};
+  struct stat out {};
+  return !input.empty() && ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
+         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// A read-only file says its owner wants it kept; --force overrides that.
+void refuseReadOnly(const std::string& output, bool force) {
+  struct stat out {};
+  if (force || ::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return;
+  if ((out.st_mode & 0222) == 0 || ::access(output.c_str(), W_OK) != 0)
+    reject(output, "is read-only; not replaced (use --force to replace it)");
 }
 
 void writeConversion(const std::string& output, const Conversion& conversion,
-                     const std::string& suffix, std::ostream& out, std::ostream& err) {
+                     const std::string& suffix, bool force, std::ostream& out, std::ostream& err) {
+  refuseReadOnly(output, force);
   writeDatFile(output, conversion.datBytes);
   if (!isViewerName(std::filesystem::path(output).filename().string()))
     err << "mol2dat: warning: " << output
@@ -201,7 +221,7 @@ Reading chooseReader(const Options& options) {
 
 void readInput(const Options& options, const Reading& reading, const StructureSink& sink) {
   if (reading.builtin)
-    readBuiltinRecords(readWholeFile(options.input), options.input, *reading.builtin, sink);
+    readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink);
   else
     readWithLibrary(options.input, reading.code, {options.addHydrogens, options.build3d}, sink);
 }
@@ -268,7 +288,8 @@ int convertAll(const Options& options, const Reading& reading, std::ostream& out
         do {
           output = moleculeFileName(conversion.title, inputBase, number, used);
         } while (isTheInput(options.input, output));
-        writeConversion(output, conversion, ", molecule " + std::to_string(number), out, err);
+        writeConversion(output, conversion, ", molecule " + std::to_string(number), options.force,
+                        out, err);
         ++written;
       } catch (const ConversionError& e) {
         // One bad record does not stop the others.
@@ -353,7 +374,7 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
       if (output.empty())
         reject(notationLabel(options),
                "give the file's name with -o, or a name after the string ('CCO ethanol')");
-      writeConversion(output, conversion, "", out, err);
+      writeConversion(output, conversion, "", options.force, out, err);
       return 0;
     }
 
@@ -363,8 +384,10 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
     const std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
+    // Both refused before anything is read.
     if (isTheInput(options.input, output))
       reject(output, "is the input file; give another output name with -o");
+    refuseReadOnly(output, options.force);
 
     const Conversion conversion = convertFromFile(options, reading);
     const bool several = conversion.count > 1 || !conversion.unread.empty();
@@ -373,7 +396,7 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
                     several ? ", molecule " + std::to_string(conversion.number) + of +
                                   std::to_string(conversion.count)
                             : "",
-                    out, err);
+                    options.force, out, err);
     if (!conversion.unread.empty())
       err << "mol2dat: warning: " << conversion.unread
           << "; the molecules after it were not counted\n";
@@ -384,6 +407,10 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
     return 0;
   } catch (const ConversionError& e) {
     err << "mol2dat: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // An input up to the size limit may still not fit a small machine.
+    err << "mol2dat: " << shownInMessage(options.input) << ": not enough memory to convert it\n";
     return 1;
   }
 }

@@ -58,6 +58,8 @@ const char* const kUsage =
     "                 plane seen face-on at theta 0; a turn, never a mirror image.\n"
     "                 Molecules built by --smiles, --inchi and --build-3d are\n"
     "                 always turned so\n"
+    "  --force        replace OUTPUT even when it is read-only (an existing\n"
+    "                 writable file is replaced without it; the input never is)\n"
     "  -h, --help     show this text\n"
     "  --version      show the version\n";
 
@@ -117,6 +119,15 @@ void checkLibraryNeeds(const Options& options) {
                      " needs Open Babel, which this mol2dat was built without");
 }
 
+// What was printed must have reached its reader: a full disk or a closed
+// pipe behind standard output is a failure too.
+int flushed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  err << "mol2dat: cannot write to standard output\n";
+  return 1;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -129,6 +140,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--force") {
+      options.force = true;
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--orient") {
@@ -214,22 +227,23 @@ int runMol2dat(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     options = parseOptions(args);
   } catch (const UsageError& e) {
-    err << "mol2dat: " << e.what() << "\n" << kUsage;
+    err << "mol2dat: " << shownInMessage(e.what()) << "\n" << kUsage;
     return 2;
   }
   if (options.help) {
     out << kUsage;
-    return 0;
+    return flushed(out, err);
   }
   if (options.version) {
     out << "mol2dat " << SPHERA_VERSION << "\n";
-    return 0;
+    return flushed(out, err);
   }
   if (options.listFormats) {
     out << formatList();
-    return 0;
+    return flushed(out, err);
   }
-  return runConversion(options, out, err);
+  const int status = runConversion(options, out, err);
+  return status != 0 ? status : flushed(out, err);
 }
 
 }  // namespace sphera::mol2dat

@@ -2,6 +2,7 @@
 // its streams passed in so that it can run inside tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,11 +37,15 @@ struct Options {
   std::vector<std::string> chains;
   bool addHydrogens = false;
   bool build3d = false;
+  bool force = false;  // replace a read-only output too
   bool orient = false;
   bool listFormats = false;
   bool help = false;
   bool version = false;
 };
+
+// The largest input read; a molecule file of any format is far smaller.
+constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
 
 // A command line that cannot be followed.
 class UsageError : public std::runtime_error {

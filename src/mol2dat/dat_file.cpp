@@ -29,7 +29,7 @@ std::vector<DatRecord> toRecords(std::span<const SourceAtom> atoms, const std::s
   for (const SourceAtom& atom : atoms) {
     std::optional<Element> element = findElement(atom.element);
     if (!element && fallback) element = fallback(atom.element);
-    if (!element) rejectAt(file, atom.line, "unknown element '" + atom.element + "'");
+    if (!element) rejectAt(file, atom.line, "unknown element " + quotedInput(atom.element));
     for (double v : {atom.x, atom.y, atom.z})
       if (std::fabs(v) > kMaxCoordinate)
         rejectAt(file, atom.line, "coordinate beyond the viewer's range of +-999999");

@@ -17,7 +17,7 @@ std::vector<SourceAtom> readMol(std::string_view text, const std::string& file) 
   // columns are read, not blank-separated fields.
   std::string_view countText = trimmed(columns(counts, 0, 3));
   const int count = parseWholeNumber<int>(countText).value_or(-1);
-  if (count < 0) rejectAt(file, 4, "bad atom count '" + std::string(countText) + "'");
+  if (count < 0) rejectAt(file, 4, "bad atom count " + quotedInput(countText));
 
   std::vector<SourceAtom> atoms;
   for (int i = 0; i < count; ++i) {

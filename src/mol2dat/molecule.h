@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sphera::mol2dat {
@@ -20,6 +21,10 @@ class ConversionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Input text as a message quotes it: in single quotes, cut to its first 40
+// bytes (with "...") so that a line of any length gives a short message.
+std::string quotedInput(std::string_view text);
 
 // Throws a ConversionError that points at one line of a file, or at the
 // file as a whole when the line is not known (0).

@@ -49,7 +49,7 @@ double parseCoordinate(std::string_view text, const std::string& file, int line)
                                       std::chars_format::general);
   // from_chars takes no second sign, so "+-1" and "++1" are refused too.
   if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value))
-    rejectAt(file, line, "coordinate '" + std::string(digits) + "' is not a number");
+    rejectAt(file, line, "coordinate " + quotedInput(digits) + " is not a number");
   return value;
 }
 

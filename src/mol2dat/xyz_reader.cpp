@@ -11,7 +11,7 @@ std::vector<SourceAtom> readXyz(std::string_view text, const std::string& file) 
   if (lines.empty()) reject(file, "empty file");
   std::string_view countText = trimmed(lines[0]);
   const long count = parseWholeNumber<long>(countText).value_or(-1);
-  if (count < 0) rejectAt(file, 1, "bad atom count '" + std::string(countText) + "'");
+  if (count < 0) rejectAt(file, 1, "bad atom count " + quotedInput(countText));
 
   std::vector<SourceAtom> atoms;
   for (long i = 0; i < count; ++i) {

@@ -48,6 +48,21 @@ class Backend {
 
   // The program ends (normally or after a failure report).
   virtual void finish() = 0;
+
+  // What the host should hear about the session once it has finished: 0,
+  // or a status from `ExitStatus` when the backend's own work failed (its
+  // output could not be written, its key script could not be played).
+  virtual int exitStatus() const { return 0; }
 };
+
+// The statuses a program ends with, beyond 0 (the session ran to its end,
+// a failure report of the machine's included).
+namespace exit_status {
+// An output the host was to get could not be written (standard output, a
+// snapshot, the converter's file) or an input could not be read.
+constexpr int kOutputFailed = 1;
+// The settings or the key script are unusable.
+constexpr int kUnusableSettings = 2;
+}  // namespace exit_status
 
 }  // namespace sphera

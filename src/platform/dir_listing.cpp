@@ -68,7 +68,8 @@ std::string directoryListing(std::string_view pattern, std::string_view folderPa
                              std::vector<DosFile> files) {
   std::string text = std::string(" Volume in drive C has no label") + kLineEnd;
   text += " Directory of ";
-  text += folderPath;
+  // A folder's name may hold any bytes; the listing is read back as text.
+  text += shownInMessage(folderPath);
   text += kLineEnd;
   text += kLineEnd;
 

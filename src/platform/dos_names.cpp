@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -43,26 +45,102 @@ std::string joined(const std::string& base, const std::string& extension) {
 
 // "CAFFEINE MOLECULE.DAT" becomes "CAFFEI~N.DAT" with the first N that no
 // other file holds; the base gives up characters as N grows.
-std::string alias(std::string_view name, const std::set<std::string>& taken) {
-  const std::size_t lastDot = name.rfind('.');
-  std::string base = keptCharacters(name.substr(0, lastDot), std::string::npos);
-  const std::string extension = lastDot == std::string_view::npos
-                                    ? ""
-                                    : keptCharacters(name.substr(lastDot + 1), kExtensionLength);
-  if (base.empty()) base.push_back('_');
-  for (unsigned long n = 1;; ++n) {
-    std::string tail = "~";
-    tail += std::to_string(n);
-    const std::size_t keep =
-        std::min(base.size(), kBaseLength - std::min(tail.size(), kBaseLength));
-    std::string candidate = joined(base.substr(0, keep) + tail, extension);
-    if (taken.count(candidate) == 0) return candidate;
+//
+// Names are only ever added to `taken`, so a number found taken for one stem
+// (the kept base, the extension and the count of digits) stays taken: each
+// stem carries on from where the last alias made from it stopped. Every
+// number tried is then either the alias or passed over for good, and a folder
+// of many names sharing a stem costs O(n log n) instead of O(n^2).
+class AliasMaker {
+ public:
+  explicit AliasMaker(std::set<std::string>& taken) : taken_(taken) {}
+
+  std::string make(std::string_view name) {
+    const std::size_t lastDot = name.rfind('.');
+    std::string base = keptCharacters(name.substr(0, lastDot), std::string::npos);
+    const std::string extension = lastDot == std::string_view::npos
+                                      ? ""
+                                      : keptCharacters(name.substr(lastDot + 1), kExtensionLength);
+    if (base.empty()) base.push_back('_');
+    unsigned long first = 1;  // the smallest number of `digits` digits
+    for (std::size_t digits = 1;; ++digits, first *= 10) {
+      const std::size_t tailLength = 1 + digits;
+      const std::size_t keep =
+          std::min(base.size(), kBaseLength - std::min(tailLength, kBaseLength));
+      const std::string stem = base.substr(0, keep) + "~";
+      // '/' is in no name, so the key tells stems apart.
+      std::string key = stem;
+      key += '/';
+      key += extension;
+      key += '/';
+      key += std::to_string(digits);
+      unsigned long& next = next_[key];
+      next = std::max(next, first);
+      for (; next < first * 10; ++next) {
+        std::string candidate = joined(stem + std::to_string(next), extension);
+        if (taken_.count(candidate) == 0) {
+          ++next;
+          return candidate;
+        }
+      }
+    }
   }
-}
+
+ private:
+  std::set<std::string>& taken_;
+  std::map<std::string, unsigned long> next_;
+};
 
 struct FolderCloser {
   void operator()(DIR* folder) const { closedir(folder); }
 };
+
+// Where the program stands: the same path and the same folder on disk, so
+// that neither a folder made afresh at the old path nor another path to
+// the same folder is taken for the one whose names were kept.
+struct FolderIdentity {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> currentFolder() {
+  struct stat status {};
+  std::error_code error;
+  std::string path = std::filesystem::current_path(error).string();
+  if (error || ::stat(".", &status) != 0) return std::nullopt;
+  return FolderIdentity{std::move(path), status.st_dev, status.st_ino};
+}
+
+// The short names of the current folder as they were last worked out, so
+// that each alias keeps standing for one file from one listing to the next.
+struct KeptNames {
+  FolderIdentity folder;
+  std::map<std::string, std::string> realByShort;
+};
+
+std::optional<KeptNames>& keptNames() {
+  static std::optional<KeptNames> kept;
+  return kept;
+}
+
+// The regular file of the current folder whose real name alone matches
+// `name` ignoring case; two that differ only in case are neither meant.
+std::optional<std::string> onlyRealName(std::string_view name) {
+  const std::unique_ptr<DIR, FolderCloser> stream(opendir("."));
+  if (!stream) return std::nullopt;
+  const int folderFd = dirfd(stream.get());
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(stream.get())) {
+    if (!equalsIgnoringCase(entry->d_name, name)) continue;
+    struct stat status {};
+    if (fstatat(folderFd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (found) return std::nullopt;
+    found = entry->d_name;
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -95,9 +173,10 @@ std::vector<std::string> shortNamesFor(const std::vector<std::string>& names) {
     std::string candidate = upperCase(names[i]);
     if (taken.insert(candidate).second) shortNames[i] = std::move(candidate);
   }
+  AliasMaker aliases(taken);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!shortNames[i].empty()) continue;
-    shortNames[i] = alias(names[i], taken);
+    shortNames[i] = aliases.make(names[i]);
     taken.insert(shortNames[i]);
   }
   return shortNames;
@@ -131,19 +210,39 @@ std::vector<DosFile> listDosFiles(const std::string& folder) {
   return files;
 }
 
-std::optional<std::string> findDosFile(std::string_view dosName, const std::string& folder) {
-  const std::vector<DosFile> files = listDosFiles(folder);
-  for (const DosFile& file : files) {
-    if (equalsIgnoringCase(file.shortName(), dosName)) return file.realName;
+namespace {
+
+void keepDosNames(const std::vector<DosFile>& files) {
+  std::optional<FolderIdentity> here = currentFolder();
+  if (!here) {
+    keptNames().reset();
+    return;
   }
-  const DosFile* found = nullptr;
-  for (const DosFile& file : files) {
-    if (!equalsIgnoringCase(file.realName, dosName)) continue;
-    if (found != nullptr) return std::nullopt;  // two files differ only in case: neither is meant
-    found = &file;
+  KeptNames kept{std::move(*here), {}};
+  for (const DosFile& file : files) kept.realByShort.emplace(file.shortName(), file.realName);
+  keptNames() = std::move(kept);
+}
+
+}  // namespace
+
+std::vector<DosFile> listCurrentFolder() {
+  std::vector<DosFile> files = listDosFiles(".");
+  keepDosNames(files);
+  return files;
+}
+
+void forgetDosNames() { keptNames().reset(); }
+
+std::optional<std::string> findDosFile(std::string_view dosName) {
+  const std::optional<FolderIdentity> here = currentFolder();
+  if (!keptNames() || !here || keptNames()->folder != *here) keepDosNames(listDosFiles("."));
+  if (keptNames()) {
+    const auto& table = keptNames()->realByShort;
+    // A short name the folder's names were made with opens its file, or
+    // nothing once that file is gone: never a file that came later.
+    if (const auto kept = table.find(upperCase(dosName)); kept != table.end()) return kept->second;
   }
-  if (found == nullptr) return std::nullopt;
-  return found->realName;
+  return onlyRealName(dosName);
 }
 
 }  // namespace sphera

@@ -44,9 +44,21 @@ std::vector<std::string> shortNamesFor(const std::vector<std::string>& names);
 // to), in the byte order of their real names, with their short names.
 std::vector<DosFile> listDosFiles(const std::string& folder = ".");
 
-// The real name of the file of `folder` that a DOS name (any case) stands
-// for: its short name first, else a real name that alone matches ignoring
-// case.
-std::optional<std::string> findDosFile(std::string_view dosName, const std::string& folder = ".");
+// The current folder's files, as listDosFiles gives them; their short names
+// are kept as the folder's names until the next listing.
+std::vector<DosFile> listCurrentFolder();
+
+// The real name of the file of the current folder that a DOS name (any
+// case) stands for: a kept short name first, else a real name that alone
+// matches ignoring case. The names are kept from the last listing of the
+// folder (or worked out at the first look-up in it), so a file created
+// later never takes over a name: it is found by its own name only, and its
+// alias comes with the next listing. A kept name whose file has gone stands
+// for nothing (the file is not found) until the next listing.
+std::optional<std::string> findDosFile(std::string_view dosName);
+
+// Drops the kept names, as when a program of the user's has listed the
+// folder by its own rules: the next look-up works them out afresh.
+void forgetDosNames();
 
 }  // namespace sphera

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/font.h"
@@ -88,7 +89,8 @@ void Screen::setMode(ScreenMode mode) {
 }
 
 void Screen::clear() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  // A byte, not an int, so that the fill is one block write.
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
   std::fill(text_.begin(), text_.end(), ' ');
   ++changes_;
 }
@@ -425,9 +427,13 @@ void Screen::scrollRows(int first, int last) {
   const auto rowPixels = static_cast<std::size_t>(geometry_.width) * geometry_.cellHeight;
   const auto from = static_cast<std::size_t>(first - 1);
   const auto to = static_cast<std::size_t>(last - 1);
-  std::copy(pixels_.begin() + (from + 1) * rowPixels, pixels_.begin() + (to + 1) * rowPixels,
-            pixels_.begin() + from * rowPixels);
-  std::fill_n(pixels_.begin() + to * rowPixels, rowPixels, 0);
+  // Row by row, each onto the one above: the pieces never overlap, so they
+  // go as plain copies (a checked build's overlapping move is a byte loop).
+  for (std::size_t row = from; row < to; ++row) {
+    std::memcpy(pixels_.data() + row * rowPixels, pixels_.data() + (row + 1) * rowPixels,
+                rowPixels);
+  }
+  std::memset(pixels_.data() + to * rowPixels, 0, rowPixels);
   std::copy(text_.begin() + (from + 1) * columns, text_.begin() + (to + 1) * columns,
             text_.begin() + from * columns);
   std::fill_n(text_.begin() + to * columns, columns, ' ');

@@ -23,6 +23,12 @@ constexpr char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Text as a message quotes it: bytes outside printable ASCII (control
+// bytes, a byte-order mark, any non-ASCII) written as \xNN, so that a
+// message is never cut short at a NUL nor sends raw control codes to the
+// terminal it is printed on.
+std::string shownInMessage(std::string_view text);
+
 std::string upperCase(std::string_view text);
 std::string lowerCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

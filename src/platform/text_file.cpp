@@ -107,8 +107,11 @@ float TextFile::readNumber() {
     advance();
     if (peek() == '\n') advance();
   };
+  // Only blanks come before a number. A tab or a line feed met here is the
+  // field's first character: the field then runs to the next separator, so
+  // "TAB 5" reads a 0 and then the 5.
   int c = peek();
-  while (c == ' ' || c == '\t' || c == '\n') {
+  while (c == ' ') {
     advance();
     c = peek();
   }

@@ -31,8 +31,9 @@ class TextFile {
   // Everything up to CR; longer lines come back in pieces of kLongestLine.
   // "Input past end of file" when no data is left.
   std::string readLine();
-  // One number by the file rule: it ends at a blank, comma or CR; after a
-  // blank, blanks and one comma or CR are consumed, and a LF after a CR.
+  // One number by the file rule: blanks before it are skipped (nothing
+  // else); it ends at a blank, comma or CR; after a blank, blanks and one
+  // comma or CR are consumed, and a LF after a CR.
   float readNumber();
   // True when no byte is left or the next one is Ctrl-Z.
   bool atEnd();

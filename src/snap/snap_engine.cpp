@@ -16,8 +16,8 @@
 #include "platform/backends/gif_recorder.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/settings.h"
-#include "platform/backends/stop_request.h"
 #include "platform/screen.h"
+#include "platform/stop_request.h"
 #include "snap/snap_viewing.h"
 #include "viewer/profile.h"
 

@@ -14,8 +14,8 @@
 #include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
 #include "platform/backend.h"
-#include "platform/backends/stop_request.h"
 #include "platform/machine.h"
+#include "platform/stop_request.h"
 #include "viewer/driver.h"
 
 namespace sphera::snap {

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
 #include "platform/backends/picture_aspect.h"
 #include "platform/backends/settings.h"
 
@@ -25,13 +26,19 @@ struct HeadlessOptions {
   // A recording's frames last 1/framesPerSecond each, the pace a window
   // would have played them at.
   int framesPerSecond = kDefaultFramesPerSecond;
-  // Counts the files that could not be written (each already reported on
-  // standard error), so the caller can end with a failing status; may be null.
-  int* failedWrites = nullptr;
 };
 
-// Keys from a parsed script. When the script is used up, the next read or
-// poll ends the session.
+// A snapshot, recording or printed text that cannot be written is reported
+// on standard error and the session goes on; its `exitStatus()` then says so.
+
+// Keys from a script, named `scriptName` in messages. When the script is
+// used up, the next read or poll ends the session; a script found malformed
+// or unreadable on the way is used up at the fault, and the session ends
+// with a non-zero exit status.
+// SIGTERM and SIGINT end the session as the script's end does.
+std::unique_ptr<Backend> makeScriptedBackend(KeyScriptPlayer::StepSource script,
+                                             std::string scriptName, HeadlessOptions options);
+// The same for a script parsed beforehand.
 std::unique_ptr<Backend> makeScriptedBackend(std::vector<KeyScriptStep> script,
                                              HeadlessOptions options);
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backends/png_writer.h"
 #include "platform/failure.h"
@@ -34,34 +36,46 @@ HeadlessSession::HeadlessSession(HeadlessOptions options) : options_(std::move(o
 }
 
 void HeadlessSession::textOut(std::string_view text) {
-  if (options_.textOut == nullptr || text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), options_.textOut);
+  if (options_.textOut == nullptr || text.empty() || textOutError_ != 0) return;
+  if (std::fwrite(text.data(), 1, text.size(), options_.textOut) != text.size()) {
+    noteTextError();
+    return;
+  }
   textUnflushed_ = true;
+}
+
+void HeadlessSession::noteTextError() {
+  if (textOutError_ == 0) textOutError_ = errno != 0 ? errno : EIO;
 }
 
 void HeadlessSession::flushText() {
   if (!textUnflushed_) return;
   textUnflushed_ = false;
-  std::fflush(options_.textOut);
+  if (std::fflush(options_.textOut) != 0 || std::ferror(options_.textOut) != 0) noteTextError();
 }
 
 void HeadlessSession::finish() {
   writeFinalShot();
   stopRecording();
-  flushText();
-}
-
-void HeadlessSession::failedWrite() {
-  if (options_.failedWrites != nullptr) ++*options_.failedWrites;
+  if (options_.textOut == nullptr) return;
+  // A full disk or a closed pipe may only show when the last text is flushed.
+  textUnflushed_ = false;
+  if (std::fflush(options_.textOut) != 0 || std::ferror(options_.textOut) != 0) noteTextError();
+  if (textOutError_ != 0 && !textOutReported_) {
+    textOutReported_ = true;
+    std::fprintf(stderr, "Cannot write the printed text to standard output: %s\n",
+                 std::strerror(textOutError_));
+    setStatus(exit_status::kOutputFailed);
+  }
 }
 
 void HeadlessSession::takeShot(const std::string& file) {
   if (screen_ == nullptr) return;
-  // A snapshot that cannot be written is reported and the session goes on
-  // (the program itself has not failed), but the session's status says so.
+  // The program itself has not failed, so the session goes on; the status
+  // tells whoever ran it that a picture they asked for is missing.
   if (!writeScreenPng(*screen_, file, options_.aspect) ||
       !writeScreenText(*screen_, file + ".txt")) {
-    failedWrite();
+    setStatus(exit_status::kOutputFailed);
   }
 }
 
@@ -75,7 +89,7 @@ void HeadlessSession::carryOut(const KeyScriptStep& step) {
       // would have written it.
       stopRecording();
       if (screen_ == nullptr || !recording_.start(*screen_, step.file, options_.aspect)) {
-        failedWrite();
+        setStatus(exit_status::kOutputFailed);
       }
       recordedFrames_ = 0;
       break;
@@ -102,7 +116,7 @@ void HeadlessSession::recordFrame() {
 
 void HeadlessSession::stopRecording() {
   if (!recording_.active()) return;
-  if (!recording_.stop(frameTime_us(recordedFrames_ + 1))) failedWrite();
+  if (!recording_.stop(frameTime_us(recordedFrames_ + 1))) setStatus(exit_status::kOutputFailed);
 }
 
 void HeadlessSession::endSession() {

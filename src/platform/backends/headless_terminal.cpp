@@ -12,8 +12,8 @@
 
 #include "platform/backends/headless.h"
 #include "platform/backends/headless_session.h"
-#include "platform/backends/stop_request.h"
 #include "platform/keyboard.h"
+#include "platform/stop_request.h"
 
 namespace sphera {
 namespace {

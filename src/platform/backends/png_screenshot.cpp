@@ -10,6 +10,7 @@
 
 #include "platform/backends/png_writer.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace sphera {
 
@@ -27,7 +28,7 @@ std::optional<std::string> claimNumberedName(const std::string& folder,
     const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (claim < 0) {
       if (errno == EEXIST) continue;
-      std::fprintf(stderr, "Cannot save a %s in %s: %s\n", what, folder.c_str(),
+      std::fprintf(stderr, "Cannot save a %s in %s: %s\n", what, shownInMessage(folder).c_str(),
                    std::strerror(errno));
       return std::nullopt;
     }

@@ -18,7 +18,7 @@ namespace sphera {
 namespace {
 
 void report(const std::string& path, const char* what) {
-  std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), what);
+  std::fprintf(stderr, "Cannot write %s: %s\n", shownInMessage(path).c_str(), what);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ bool writeFileReplacing(const std::string& path, const std::function<bool(std::F
   if (!failure) return true;
   // Messages on standard error start with a capital, as report()'s do.
   (*failure)[0] = asciiUpper((*failure)[0]);
-  std::fprintf(stderr, "%s\n", failure->c_str());
+  std::fprintf(stderr, "%s\n", shownInMessage(*failure).c_str());
   return false;
 }
 

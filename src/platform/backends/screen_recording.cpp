@@ -6,19 +6,21 @@
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace sphera {
 
 bool ScreenRecording::start(const Screen& screen, const std::string& path, PictureAspect aspect) {
   if (screen.mode() == ScreenMode::None) {
-    std::fprintf(stderr, "Cannot record %s: the screen shows nothing yet\n", path.c_str());
+    std::fprintf(stderr, "Cannot record %s: the screen shows nothing yet\n",
+                 shownInMessage(path).c_str());
     return false;
   }
   const std::optional<std::string> refused =
       recorder_.start(screen.width(), screen.height(), screenPalette(screen),
                       pictureSize(screen.width(), screen.height(), aspect));
   if (refused) {
-    std::fprintf(stderr, "Cannot record %s: %s\n", path.c_str(), refused->c_str());
+    std::fprintf(stderr, "Cannot record %s: %s\n", shownInMessage(path).c_str(), refused->c_str());
     return false;
   }
   path_ = path;
@@ -36,7 +38,7 @@ bool ScreenRecording::frame(const Screen& screen, std::int64_t at_us, bool alway
 bool ScreenRecording::stop(std::int64_t end_us) {
   if (!active()) return false;
   if (const std::optional<std::string> failed = recorder_.finish(end_us)) {
-    std::fprintf(stderr, "Cannot write %s: %s\n", path_.c_str(), failed->c_str());
+    std::fprintf(stderr, "Cannot write %s: %s\n", shownInMessage(path_).c_str(), failed->c_str());
     return false;
   }
   // The GIF is complete in the spool; copying it is the file's whole body.
@@ -79,7 +81,8 @@ bool LiveRecording::stop() {
   if (!active()) return false;
   const int frames = recording_.frames();
   if (recording_.stop(elapsed_us())) {
-    std::fprintf(stderr, "Saved %s (%d frame%s)\n", path().c_str(), frames, frames == 1 ? "" : "s");
+    std::fprintf(stderr, "Saved %s (%d frame%s)\n", shownInMessage(path()).c_str(), frames,
+                 frames == 1 ? "" : "s");
     return true;
   }
   if (claimed_) std::remove(path().c_str());

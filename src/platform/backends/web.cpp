@@ -77,7 +77,8 @@ std::string setting(const char* name) {
 class WebBackend : public Backend {
  public:
   WebBackend(std::vector<KeyScriptStep> script, WebOptions options)
-      : player_(std::move(script), takeScriptCommand), options_(options) {}
+      : player_(KeyScriptPlayer::stepsOf(std::move(script)), "in the address", takeScriptCommand),
+        options_(options) {}
 
   void attach(const Screen& screen) override { screen_ = &screen; }
 

@@ -19,6 +19,14 @@ int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const p
   return ENOSYS;
 }
 
+// The library's own poll fails on the host files node gives the programs;
+// those are read synchronously, so each is ready for what is asked of it.
+int poll(struct pollfd* fds, nfds_t count, int) {
+  for (nfds_t i = 0; i < count; ++i)
+    fds[i].revents = static_cast<short>(fds[i].events & (POLLIN | POLLOUT));
+  return static_cast<int>(count);
+}
+
 int ppoll(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*) {
   errno = ENOSYS;
   return -1;

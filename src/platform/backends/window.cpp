@@ -50,13 +50,13 @@
 #include "platform/backends/screen_recording.h"
 #include "platform/backends/settings.h"
 #include "platform/backends/sizing.h"
-#include "platform/backends/stop_request.h"
 #include "platform/backends/window_cursor.h"
 #include "platform/backends/window_display.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/stop_request.h"
 
 namespace sphera {
 namespace {
@@ -120,8 +120,9 @@ class StopWaker {
 
 class WindowBackend : public Backend {
  public:
-  WindowBackend(std::vector<KeyScriptStep> script, PictureAspect aspect)
-      : player_(std::move(script), [this](const KeyScriptStep& step) { carryOut(step); }),
+  WindowBackend(KeyScriptPlayer::StepSource script, std::string scriptName, PictureAspect aspect)
+      : player_(std::move(script), std::move(scriptName),
+                [this](const KeyScriptStep& step) { carryOut(step); }),
         aspect_(aspect),
         frameInterval_(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
                        framesPerSecondSetting()) {}
@@ -147,6 +148,12 @@ class WindowBackend : public Backend {
     reading_ = pump != Pump::Poll;
     endIfAsked();
     player_.play(keyboard, pump);
+    // A script that failed part way ends the program once the keys before
+    // the fault are used, rather than leave a demonstration half played.
+    if (player_.failed()) {
+      setStatus(exit_status::kUnusableSettings);
+      if (keyboard.empty()) throw ProgramEnd{};
+    }
     switch (pump) {
       case Pump::Poll:
         if (screen_ != nullptr && screen_->pastes() != pacedPastes_) {
@@ -200,16 +207,25 @@ class WindowBackend : public Backend {
     closeWindow();
   }
 
+  int exitStatus() const override { return status_; }
+
  private:
   void carryOut(const KeyScriptStep& step) {
     switch (step.kind) {
       case KeyScriptStep::Kind::Shot:
-        if (screen_ != nullptr && writeScreenPng(*screen_, step.file, aspect_)) {
-          writeScreenText(*screen_, step.file + ".txt");
+        if (screen_ == nullptr) break;
+        if (!writeScreenPng(*screen_, step.file, aspect_) ||
+            !writeScreenText(*screen_, step.file + ".txt")) {
+          setStatus(exit_status::kOutputFailed);
         }
         break;
       case KeyScriptStep::Kind::Record:
-        if (screen_ != nullptr) recording_.start(*screen_, step.file, aspect_);
+        stopRecording();
+        if (screen_ == nullptr || !recording_.start(*screen_, step.file, aspect_)) {
+          setStatus(exit_status::kOutputFailed);
+        } else {
+          scriptRecording_ = true;
+        }
         showTitle();
         break;
       case KeyScriptStep::Kind::Stop:
@@ -232,8 +248,16 @@ class WindowBackend : public Backend {
 
   void stopRecording() {
     if (!recording_.active()) return;
-    recording_.stop();
+    // A file the script asked for fails the session when it cannot be
+    // written; one started at the keyboard was the user's to watch for.
+    if (!recording_.stop() && scriptRecording_) setStatus(exit_status::kOutputFailed);
+    scriptRecording_ = false;
     showTitle();
+  }
+
+  // The session ends with at least this status.
+  void setStatus(int status) {
+    if (status_ == 0) status_ = status;
   }
 
   void showTitle() {
@@ -582,6 +606,8 @@ class WindowBackend : public Backend {
   SDL_Scancode repeatable_ = SDL_SCANCODE_UNKNOWN;  // the held key whose repeats count
   bool dropText_ = false;
   bool restoreMaximised_ = false;
+  bool scriptRecording_ = false;  // the recording running was started by the script
+  int status_ = 0;
   Clock::duration frameInterval_;
   Clock::time_point deadline_{};
   Clock::time_point lastPresent_{};
@@ -637,8 +663,13 @@ bool openWindowDisplay() {
 
 std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script,
                                            PictureAspect aspect) {
+  return makeWindowBackend(KeyScriptPlayer::stepsOf(std::move(script)), "(script)", aspect);
+}
+
+std::unique_ptr<Backend> makeWindowBackend(KeyScriptPlayer::StepSource script,
+                                           std::string scriptName, PictureAspect aspect) {
   if (!openWindowDisplay()) return nullptr;
-  return std::make_unique<WindowBackend>(std::move(script), aspect);
+  return std::make_unique<WindowBackend>(std::move(script), std::move(scriptName), aspect);
 }
 
 }  // namespace sphera

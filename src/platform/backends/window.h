@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/key_script.h"
+#include "platform/backends/key_script_player.h"
 #include "platform/backends/picture_aspect.h"
 
 namespace sphera {
@@ -16,7 +17,13 @@ bool openWindowDisplay();
 
 // Null when no display can be reached. The script's keys, if any, are typed
 // first; once it is used up the window carries on with the real keyboard.
-// Screenshots and recordings are written at `aspect`.
+// Screenshots and recordings are written at `aspect`. A snapshot or
+// recording the script asked for that cannot be written is reported and the
+// session goes on; its `exitStatus()` then says so. An empty `script` is no
+// script at all.
+std::unique_ptr<Backend> makeWindowBackend(KeyScriptPlayer::StepSource script,
+                                           std::string scriptName,
+                                           PictureAspect aspect = PictureAspect::Native);
 std::unique_ptr<Backend> makeWindowBackend(std::vector<KeyScriptStep> script = {},
                                            PictureAspect aspect = PictureAspect::Native);
 

@@ -1,0 +1,24 @@
+// A polite stop: SIGTERM and SIGINT set a flag that the program checks at
+// its next chance and turns into its normal end, so the terminal or window
+// is put back in order, a child program ended and a file being written
+// finished or removed on the way out.
+#pragma once
+
+namespace sphera {
+
+// Installs the handlers (again is harmless). With `interrupt` false, SIGINT
+// keeps its default action.
+void watchStopSignals(bool interrupt);
+
+bool stopRequested();
+
+// From now on a stop signal also writes one byte to `fd` (-1: to nothing),
+// so that a backend blocked somewhere a signal does not reach can be woken.
+void wakeOnStop(int fd);
+
+// Waits until `fd` has something to read (or its end) and returns true;
+// returns false as soon as a stop is requested, even one that came just
+// before the wait.
+bool waitReadable(int fd);
+
+}  // namespace sphera
