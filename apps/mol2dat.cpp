@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mol2dat: makes molecule files for the viewer from XYZ, PDB and molfiles.
 #include <iostream>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sphera4: the four-colour 320x200 program.
 #include "apps/launch.h"
 

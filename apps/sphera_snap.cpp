@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sphera-snap: one command from a molecule file to its sheet and a spinning
 // GIF. The drawing is done by an engine built with the chosen program's
 // profile (sphera-snap4, sphera-snap16: a process holds one profile only);

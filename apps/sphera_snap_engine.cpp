@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sphera-snap4 and sphera-snap16: the engines sphera-snap starts, one per
 // program. They take sphera-snap's own command line.
 #include <iostream>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Either program in a web page: the viewer library linked beside this
 // chooses which.
 #include "apps/web.h"

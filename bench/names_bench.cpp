@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short names for a folder of many long names that share one stem, the case
 // where every alias has to pass over the numbers the earlier ones took.
 #include <benchmark/benchmark.h>

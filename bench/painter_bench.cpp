@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmarks of one atom disc, all twelve passes, at the program's profile.
 #include <benchmark/benchmark.h>
 

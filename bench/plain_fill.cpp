@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The segment-stack fill as the textbooks give it: each segment holds the
 // extent of the run it was found from, so that run's row is looked at only
 // beyond it. Run ends are found with memrchr and memchr, runs painted with

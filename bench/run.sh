@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the benchmarks and the programs in Release (in build/bench-release), runs
 # them and prints one table of figures. Fills are set against std::fill over
 # the same bytes in the same run, so the ratio holds on a noisy machine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmarks of the screen's outline and fill. Each fill is set against
 // std::fill over the same bytes, the measure of what the memory allows, and
 // against the textbook scanline fill on the same picture.

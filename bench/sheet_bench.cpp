@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmark of a whole sheet: every frame of a 200-atom molecule, from the
 // first load to the last disc, as the program's driver runs them.
 #include <benchmark/benchmark.h>

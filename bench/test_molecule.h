@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A made-up molecule for the benchmarks: a ball of atoms in three shells,
 // the same every time, and a scratch folder to read it from.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer benchmarks' entry point. `--write-molecule FILE` writes the
 // benchmarks' 200-atom molecule instead, for timing the whole program on it.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web edition's speed and size: the 200-atom ball's sheet in headless
 # Chromium (the page's bench=1 hook: from the angle's Enter to the strip's
 # first poll), the page's first sheet and a second one in the same visit,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The strip playback in a real window, measured from inside the program.
 //
 // The viewer runs as the program does (same driver, same window backend),

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark of the strip playback in a real window, on a virtual display of
 # its own: both programs, run as a user runs them, in a folder with one
 # sample molecule, driven by a key script that picks it, gives a tilt of 30,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web edition, built with Debian's emscripten through the web preset
 # (scripts/web.sh does it all):
 #   - the page's programs, sphera4.js/.wasm and sphera16.js/.wasm, with the

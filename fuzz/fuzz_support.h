@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the harnesses share: a scratch folder to play the current folder, a
 // check that stops the run with a message, and the list of messages a
 // failure may carry.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts of arbitrary bytes.
 //
 // A script either parses or is refused with a `KeyScriptError` that says

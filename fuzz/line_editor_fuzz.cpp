@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's line editor and number prompt fed arbitrary keys.
 //
 // The first byte sets the screen mode, whether row 25 is free and where the

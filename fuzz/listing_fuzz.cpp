@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files of arbitrary names listed by the built-in DIR and chosen from the
 // menu: each entry's file name must open the very file it was listed for.
 //

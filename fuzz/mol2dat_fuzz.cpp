@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A molecule file of one of the converter's formats, turned into the
 // viewer's records, written as a molecule file and read back by the viewer's
 // file rule.

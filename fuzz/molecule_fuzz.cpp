@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One molecule file through a frame: load, turn, order, project, fit, and
 // every disc mapped and painted, for two frames of a viewing.
 //

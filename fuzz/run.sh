@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the libFuzzer harnesses in their own build folder and runs each for
 # the given number of seconds (default 120), all at once, each on its seed
 # corpus plus what earlier runs found. Prints the executions of each and any

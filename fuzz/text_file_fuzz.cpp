@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading lines, numbers and the end of a DOS text file.
 //
 // The input is a short program of reads followed by the file's bytes, which

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numeric value of arbitrary text.
 //
 // Whatever the text, the value is a finite single or the "Overflow" failure.

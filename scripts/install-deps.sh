@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build and the tests need, when missing.
 #   scripts/install-deps.sh         everything the tests and benchmarks need
 #   scripts/install-deps.sh --run   only what building, running and installing the programs needs

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and runs every test: a normal build with
 # warnings as errors ("release"), then the same tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer ("sanitizers"), then clang-tidy, the

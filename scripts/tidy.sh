@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs clang-tidy, with the checks .clang-tidy enables, over the programs'
 # sources. A finding fails, and so does clang-tidy itself failing (a file it
 # cannot parse, a missing compile database, the tool missing).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds sphera4, sphera16 and mol2dat into
 # build/release/, and runs a program on the sample molecules: in a window
 # where there is a display, otherwise headless, with the menu shown here and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web edition.
 #   scripts/web.sh build          installs the toolchain if missing, builds into build/web/
 #   scripts/web.sh serve [PORT]   serves build/web/ on 127.0.0.1 (default port 8000)

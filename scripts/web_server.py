@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Serves a folder on 127.0.0.1 only: the web edition for a person or a test.
 
 Usage: web_server.py FOLDER [PORT]   (PORT 0 picks a free one)

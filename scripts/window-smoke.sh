@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Smoke test of the window backend on a virtual display: sphera4 opens its
 # window (also when not asked for one: a display is there), shows something
 # in it, takes keys from a key script, records with

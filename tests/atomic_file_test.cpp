@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files replaced whole: the temporary beside the target, its permissions,
 // links, and the clean-up on failure and on a signal.
 #include "platform/atomic_file.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command interpreter: the built-in DIR and a program named by COMSPEC.
 #include "platform/command.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS directory listing: wildcards, columns and layout.
 #include "platform/dir_listing.h"
 

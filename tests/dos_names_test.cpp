@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short names for the files of a folder, and finding files by them.
 #include "platform/dos_names.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bad inputs through the real programs: odd folders, listings and molecule
 // files. Each ends in its one failure report or behaves as a normal session,
 // exits with status 0, and leaves every file of the folder but TEMP.DIR as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu and the two prompts, through the real programs.
 #include <gtest/gtest.h>
 

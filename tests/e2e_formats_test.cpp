@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Molecules of the library's formats, converted by the real mol2dat and
 // then drawn by the real sphera16.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs on a hostile host: endless key sources, stop signals while a
 // command runs or the program waits for keys, outputs that cannot be
 // written. Each run is watched live, so a program that hangs fails the test

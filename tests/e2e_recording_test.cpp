@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings through the real programs: {record FILE} and {stop} give GIFs
 // whose frames are the screen at the moments the snapshots see it.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sphera-snap against the programs themselves: its sheet is the program's
 // own snapshot, its spin the sheet's cells, its strip the playback's screens.
 #include <gtest/gtest.h>

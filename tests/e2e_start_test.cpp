@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting the programs: settings and key scripts that keep them from
 // starting, and which key script a headless run types.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs run headless at a terminal, as a person at a shell sees them:
 // every prompt before its answer is awaited, the answer echoed as it is
 // typed, a failure reported once, and the shell's prompt on a fresh line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole viewings through the real programs: the sheet, the strip and the
 // restart.
 #include <gtest/gtest.h>

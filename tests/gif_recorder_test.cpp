@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GIF recordings read back with giflib: frames exact in the picture's own
 // palette, only changed rectangles stored, delays in whole hundredths that
 // keep the average rate.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backends driven through a real machine: when scripted keys
 // reach the program, when snapshots are taken, and how a session ends.
 #include "platform/backends/headless.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mol2dat: files of several molecules, chains and residue discs, read by
 // the built-in readers.
 #include <gtest/gtest.h>

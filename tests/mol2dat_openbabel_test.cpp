@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mol2dat with Open Babel: the library's formats, SMILES and InChI, and
 // the built-in readers checked against the library on the same files.
 #include <gtest/gtest.h>

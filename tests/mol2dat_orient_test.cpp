@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning a molecule to its principal axes for the viewer's turn.
 #include <gtest/gtest.h>
 

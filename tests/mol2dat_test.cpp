@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mol2dat: the readers, the element table, the .DAT writer and the program's
 // errors, and the committed samples against their XYZ sources.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 4:3 picture: its sizes, and nearest-pixel scaling that keeps every
 // pixel's colour and repeats rows and columns evenly.
 #include "platform/backends/picture_aspect.h"

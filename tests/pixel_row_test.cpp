@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fill's row painters against the pixel-by-pixel one: every form must
 // stop at the same pixel, paint the same pixels and tell the same change.
 #include "platform/pixel_row.h"

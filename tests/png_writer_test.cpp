@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG snapshots read back with libpng, text snapshots, and screenshot names.
 #include "platform/backends/png_writer.h"
 

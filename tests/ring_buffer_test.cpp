@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bounded queue behind the type-ahead.
 #include "platform/ring_buffer.h"
 

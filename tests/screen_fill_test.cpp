@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fill against a plain reading of its rule, on pictures made at random:
 // whatever the fill does to be quick, it must paint the same pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's opening and smallest sizes, worked out for desktops of
 // several sizes.
 #include "platform/backends/sizing.h"

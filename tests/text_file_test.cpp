@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File number 1: opening by DOS name, lines, numbers and the end of data.
 #include "platform/text_file.h"
 

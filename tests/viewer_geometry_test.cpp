@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame geometry: turning, depth order, perspective, the fit and the discs.
 //
 // Most fixtures place atoms so that 10000 - y is a power of two; the

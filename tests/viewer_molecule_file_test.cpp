@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Molecule data files: atoms, colours and bounds, and the files that end
 // the program.
 #include <gtest/gtest.h>

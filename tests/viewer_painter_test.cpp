@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The atom disc painter, checked on the pixels of a real screen.
 //
 // Each case paints on a screen filled with colour 2, so untouched pixels are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display profiles: how their numbers fit each other and the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The thumbnail sheet: cell offsets over a whole viewing and the cell boxes.
 #include <gtest/gtest.h>
 

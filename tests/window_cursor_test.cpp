@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's text cursor: when it blinks and where it is drawn.
 #if SPHERA_HAVE_WINDOW
 #include "platform/backends/window_cursor.h"

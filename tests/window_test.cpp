@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend's key handling, fed synthetic SDL events. It needs a
 // display (CI runs it under a virtual one) and skips without.
 #include "platform/backends/window.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the WebAssembly programs: it chooses and starts one, hands
 // it the molecules and the keys, puts its screen on the canvas, and keeps
 // the molecules a person adds in the browser's own storage.

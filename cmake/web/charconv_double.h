@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WebAssembly toolchain's C++ library has std::from_chars for integers
 // only. The converter reads coordinates with the floating-point overload, so
 // the web build supplies it, with the same grammar (chars_format::general:

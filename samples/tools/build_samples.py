@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Builds the sample molecules: writes samples/xyz/*.xyz and converts each
 into samples/*.DAT with mol2dat.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks the sample XYZ files on their own, without knowing how they were
 built: finds bonds from covalent radii, then reports bond lengths by pair,
 each atom's number of neighbours, the range of bond angles and the closest

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Vector helpers and the small tool kit the sample builders share.
 
 Molecules are built from standard bond lengths and angles: atoms placed by

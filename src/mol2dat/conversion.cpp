@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion proper. A file is read molecule by molecule and only the
 // one wanted is kept (or, with --all, each is written before the next is
 // read), so memory stays within one molecule whatever the file holds.

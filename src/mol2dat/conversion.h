@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // From a parsed command line to the files written: choosing the reader,
 // picking molecules, residue discs, the checks and the summary lines.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mol2dat program's flow: options, read, check, write.
 #include "mol2dat/converter.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mol2dat program: command line, reading, checking and writing, with
 // its streams passed in so that it can run inside tests.
 #pragma once

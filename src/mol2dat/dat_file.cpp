@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning atoms into the viewer's records and writing them out safely.
 #include "mol2dat/dat_file.h"
 

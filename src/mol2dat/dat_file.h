@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer's molecule file: one atom per line, "type x y z radius",
 // DOS line ends.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chemical elements mol2dat knows: for each, the viewer's type code
 // (which decides the atom's colour) and the drawing radius.
 #pragma once

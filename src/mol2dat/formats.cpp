@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choosing a reader: by the command line's word or the file's extension.
 #include <filesystem>
 

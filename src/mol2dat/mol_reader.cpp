@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MDL molfile (V2000): a three-line header, a counts line and an atom
 // block in fixed columns. An SD file is molfiles one after another; the
 // first is read.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the readers hand on: atoms as the input file names them, each with
 // the line it came from so that later checks can point at it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A build without Open Babel: the built-in readers are all there is.
 #include "mol2dat/molecule.h"
 #include "mol2dat/openbabel_reader.h"

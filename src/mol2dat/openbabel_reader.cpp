@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Open Babel side of the converter. The library reports through a
 // message log that it also prints, and some of its formats write straight
 // to the standard error stream; both are caught here so that the converter

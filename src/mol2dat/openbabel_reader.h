@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Open Babel behind the converter: every format it reads, SMILES and InChI
 // with 3D coordinates built for them, hydrogens added on request. A build
 // without the library has the same functions; they say it is missing.

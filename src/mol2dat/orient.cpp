@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The principal axes are the eigenvectors of the positions' 3×3 covariance;
 // a few sweeps of Jacobi rotations find them to the last bit. (One small
 // symmetric matrix does not justify a linear-algebra library in the build.)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turning a molecule to its principal axes, so that the viewer shows it well
 // at a tilt of 0: the viewer turns the molecule about its z axis (the
 // picture's vertical) and looks along y, so at θ = 0 every frame shows the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Protein Data Bank format: fixed columns, one record per line.
 #include <cctype>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Readers for the common molecule file formats. Each takes the whole file's
 // text and the name to use in messages, and returns the atoms in file order.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in readers each read one molecule from the start of the text
 // they are given; this cuts a file into its molecules and hands each reader
 // the text from its molecule's first line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files that hold several molecules in the built-in formats: the records of
 // an SD file, the models of a PDB file, the frames of an XYZ trajectory.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Residue discs and their colours. The kinds follow the usual split of the
 // amino acids by side chain; the codes are the viewer's colour codes, chosen
 // so that in 16 colours every kind differs and in 4 colours hydrophobic

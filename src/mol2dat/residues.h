@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Proteins and nucleic acids too large for one disc per atom: one disc per
 // residue instead, centred on the residue's atoms and covering them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One molecule as the converter handles it after reading, whichever reader
 // read it: the atoms, where the format has them their residues, and how many
 // dimensions its coordinates really have.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line and field splitting, and the one number parser all readers share.
 #include "mol2dat/text_lines.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XYZ format: the simplest exchange format, one atom per line after a
 // count and a comment.
 #include "mol2dat/readers.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Temporaries are tracked in a fixed table, not a container, because a
 // signal handler may read it at any moment and must not allocate or lock.
 #include "platform/atomic_file.h"

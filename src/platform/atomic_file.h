@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a file so that whoever reads it sees either the old file or the
 // whole new one, and a failed or interrupted write leaves nothing behind.
 #pragma once

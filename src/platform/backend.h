@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a backend does for the emulated machine: show the screen and deliver
 // keys. The viewer never sees this interface; the machine calls it.
 #pragma once

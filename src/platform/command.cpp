@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command interpreter: a program named by COMSPEC, or the built-in one
 // that knows `DIR pattern > file`.
 #include "platform/command.h"

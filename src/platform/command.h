@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command interpreter.
 //
 // With "COMSPEC" set, that program is started directly (no shell) with "/C"

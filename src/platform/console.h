@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console: text printed on the graphics screen's text grid, and lines
 // and numbers read from the keyboard with echo.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS directory listing that the built-in `DIR` command writes.
 #include "platform/dir_listing.h"
 

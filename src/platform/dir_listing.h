@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text of a DOS `DIR` listing.
 //
 // A file line holds the base name in columns 1-8, a blank, the extension in

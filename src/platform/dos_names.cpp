@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short names for the files of a folder, and finding a file by one.
 #include "platform/dos_names.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS names for the files of a folder.
 //
 // The program only knows 8.3 names: up to eight characters, a dot and up to

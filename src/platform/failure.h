@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Failures of the emulated machine.
 //
 // Every failed platform operation is fatal. It is raised as a `Failure`

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph tables, read at build time from the two drawn designs, so what
 // is drawn there is exactly what the screen shows.
 #include "platform/font.h"

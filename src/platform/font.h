@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen's text font: one bitmap glyph for each printable ASCII
 // character, in two designs of their own, one for the 8x8 cells of the
 // four-colour mode and one for the 8x14 cells of the sixteen-colour mode.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host files read through the system's calls, so that every error is ours
 // to word.
 #include "platform/host_input.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the host's own files (key scripts, the converter's input) with
 // every failure worded "cannot read FILE: reason", never an exception of a
 // stream library escaping to the top of a program.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard: a bounded type-ahead buffer filled by the backend.
 //
 // Keys are the codes a DOS program reads: printable ASCII, 13 Enter, 8

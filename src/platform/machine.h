@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC as the viewer sees it: one screen, one keyboard, the
 // console on them, and file number 1. The backend behind it is chosen by the
 // program's `main` and stays out of sight.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The number rules of the emulated machine.
 //
 // Real values are stored as `float`. Every expression that computes one is

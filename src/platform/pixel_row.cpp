@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fill's wide row painters. A row costs one pass that compares and
 // stores in the same step; the library's memchr followed by memset would
 // read and write it in two. AVX2 is taken where the processor has it: with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Searches along a row of one-byte pixels, a machine word at a time where the
 // C library has no routine for it, and the fill's one pass that paints a
 // stretch of a row while it looks for the border that ends it.

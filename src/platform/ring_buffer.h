@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A first-in first-out queue of fixed capacity that never allocates: the
 // type-ahead of a keyboard that drops a key typed into a full buffer.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated graphics screen: mode geometry and palettes, pixels, the
 // outline, fill, box and block operations the viewer draws with, and the
 // text cells the console writes to.

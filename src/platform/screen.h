@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated graphics screen: an indexed-colour framebuffer that also
 // carries the text grid drawn on it.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stop flag behind SIGTERM and SIGINT.
 #include "platform/stop_request.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A polite stop: SIGTERM and SIGINT set a flag that the program checks at
 // its next chance and turns into its normal end, so the terminal or window
 // is put back in order, a child program ended and a file being written

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small text rules shared by the machine, its backends and the converter.
 //
 // Case folding is plain ASCII: the old machine's names and commands knew no

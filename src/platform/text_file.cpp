@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File number 1: a DOS text file of the current folder, read a byte at a
 // time through a fixed buffer.
 #include "platform/text_file.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS text files: file number 1, opened for reading in the current folder.
 //
 // A line ends at CR (a following LF is consumed) and a Ctrl-Z byte ends the

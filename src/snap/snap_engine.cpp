@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The engine's run: the input and outputs checked, the viewing, the GIFs
 // encoded, then the files written, all or none.
 #include "snap/snap_engine.h"

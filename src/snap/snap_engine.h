@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sphera-snap's engine: converts the molecule into a private folder, runs
 // the real viewer there on a headless machine of its own, in process, and
 // writes the sheet, the spin and the strip. Built once per program, as the

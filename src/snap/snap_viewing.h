@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing one molecule with the real viewer on a headless machine of the
 // engine's own, in process, in a private folder that holds only that
 // molecule: menu entry 1 at the tilt angle given, then the playback for as

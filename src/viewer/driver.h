@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: menu, angle prompt, the sheet of views and the playback,
 // over and over until the program ends.
 #pragma once

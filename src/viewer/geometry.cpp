@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame geometry: the freshly loaded table is turned about the vertical axis
 // by the frame angle, tilted towards the viewer, put in back-to-front order,
 // seen in perspective and, on the first frame of a viewing, fitted to a cell.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The geometry of one frame: turn, tilt, depth order, perspective, the fit
 // and the mapping of each atom to a disc in its cell.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Molecule data files: read afresh at every frame, because the geometry
 // turns and projects the table in place. The bounds come out the same each
 // time, and so does the centre the geometry turns about.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Molecule data files: five numbers per atom (type code, x, y, z, radius).
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The atom disc painter.
 //
 // The screen offers only an outline and a fill that stops at one colour, and

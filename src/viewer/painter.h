@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The atom disc painter: a filled disc of the atom's colour with a rim of
 // background colour, painted over whatever lies beneath.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The strip playback: the cells replayed in turn, sliding to and fro below
 // the sheet.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display profile: every number in which the two programs differ.
 //
 // The viewer is one program built twice: each program's viewer library adds

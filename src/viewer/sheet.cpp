@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The thumbnail sheet: where each frame's cell lies, and the boxes that
 // frame the cells on the four-colour screen.
 #include "viewer/sheet.h"

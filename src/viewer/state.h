@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program-wide state record and the records it is made of.
 //
 // Plain data. Every start and restart resets the whole record (see

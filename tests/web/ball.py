@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints the benchmarks' ball molecule (bench/test_molecule.cpp) as a .DAT file.
 
 Usage: ball.py [ATOMS]   (default 200)

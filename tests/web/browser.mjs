@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opens a page in headless Chromium, waits until it shows what is awaited,
 // and prints what the page holds as JSON: the title, the message, and the
 // #shot and #bench elements. Optionally saves a screenshot of the page.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page in headless Chromium draws what the native headless programs
 # draw: the address's key script is typed, and the screen the page gives
 # back (shot=1) is compared pixel for pixel with the native snapshot of the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The WebAssembly programs draw what the native ones draw: every sample
 # molecule, in both programs, at two tilts, the menu and a strip frame, run
 # headless under node and natively, compared pixel for pixel (and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Sphera developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The viewer's unit tests and the platform's, built for WebAssembly and run
 # under node: the machine behaves the same with the web build's numbers.
 # Exits 77 (skipped) when node or the web toolchain is missing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Animated GIFs of indexed pictures, encoded with giflib as the frames come.
 //
 // The palette is the picture's own (4 or 16 colours), so every frame is

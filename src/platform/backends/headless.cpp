@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scripted headless backend: keys from a key script, no pacing at all,
 // so a run is the same every time.
 #include "platform/backends/headless.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: keys from a script or a terminal, printed text on
 // standard output, the screen written as PNG snapshots.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parts of a headless session that do not depend on where keys come from.
 #include "platform/backends/headless_session.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every headless session shares: printed text to a stream, snapshots
 // and recordings on request, and the end-of-session snapshot written
 // exactly once.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal headless backend: keys typed live at a terminal, read raw
 // (no line editing, no echo, Ctrl-C as a key), the terminal put back at the
 // end. The screen is not shown; printed text goes to standard output.

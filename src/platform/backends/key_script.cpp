@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing key scripts, step by step, into what a backend plays out.
 #include "platform/backends/key_script.h"
 

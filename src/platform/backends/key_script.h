@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts: the keys a headless session types, with a few commands.
 //
 // Characters are typed in order and a line end (LF or CR LF) types Enter.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing key scripts into the keyboard.
 #include "platform/backends/key_script_player.h"
 

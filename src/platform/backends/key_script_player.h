@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a key script into the keyboard, step by step, as the program
 // reads and polls. Shared by the headless and the window backends.
 //

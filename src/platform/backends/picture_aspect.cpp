@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scaling the screen to the monitor's shape.
 #include "platform/backends/picture_aspect.h"
 

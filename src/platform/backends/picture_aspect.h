@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shape pictures leave the program in: one file pixel per screen pixel,
 // or the screen as the monitors of the time showed it, stretched to 4:3.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG encoding through libpng.
 #include "platform/backends/png_encode.h"
 

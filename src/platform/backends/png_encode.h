@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG encoder behind the snapshot writers: libpng natively, a small
 // encoder of the web build's own where libpng is not available.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding a free screenshot name and writing the screen under it.
 #include "platform/backends/png_screenshot.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots on request: the screen saved as sphera-0001.png,
 // sphera-0002.png, ... in a folder, never over an existing file.
 #pragma once

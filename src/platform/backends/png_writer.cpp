@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the screen as a palette PNG and its text rows as plain text.
 //
 // Both go to a temporary file beside the target, renamed into place once

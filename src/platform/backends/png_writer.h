@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Snapshots of the screen: a PNG at the screen's own resolution, one file
 // pixel per screen pixel, in the palette's colours, and its text rows.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Enlarging the indexed screen to the window's picture, sharp: as if each
 // screen pixel were first made a block of whole multiples (at least the
 // picture's size) and that were then smoothed down to the picture. Pixels

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording of the screen into one GIF file, for the backends: frames
 // are taken when the screen has changed, timed by the caller's clock.
 #pragma once

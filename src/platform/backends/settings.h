@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's settings that more than one backend reads from the
 // environment.
 #pragma once

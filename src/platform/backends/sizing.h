@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's sizes, worked out from the screen mode and the desktop alone
 // so they can be checked without a display.
 #pragma once

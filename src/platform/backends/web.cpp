@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web backend: the program runs in the page's own thread, so every wait
 // (for a key, for the next strip frame) gives control back to the page and
 // resumes from a timer or a key press; nothing spins.

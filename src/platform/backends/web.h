@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web backend (WebAssembly in a page): the screen on the page's canvas,
 // keys from the page, and waits spent asleep on the page's timers.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings in the WebAssembly builds, which have no giflib: a recording
 // cannot start, and says so, as a recording into a folder that cannot take
 // it does. The page saves pictures instead.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG encoding for the WebAssembly builds, which have no libpng: the same
 // palette PNG, with the image data in stored (uncompressed) deflate blocks.
 // The pixels are what the tests compare, and a screen is small enough that

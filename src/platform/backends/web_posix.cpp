@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the WebAssembly C library leaves out: starting another program and
 // waiting on several descriptors. Neither can be done there, so both fail
 // the way a system without them would, and the callers' own failure paths

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend (SDL2): shows the emulated screen in a resizable
 // window at the 4:3 shape of the monitors of the time, and types the keys
 // pressed in it.

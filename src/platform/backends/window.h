@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend (SDL2): the screen in a real window, keys as typed.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's blinking text cursor: an underline in the last scan lines of
 // the cell where typing goes, lit and dark in turn as the display adapters
 // of the time showed it. It is drawn over the presented picture only, never

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When no display can be reached SDL settles on its offscreen driver, and
 // that start succeeds: a window there would wait invisibly for keys. So,
 // unless the user chose a driver, the drivers are tried one by one and only

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys the window has seen but the program has not yet been handed: they
 // arrive while the program draws, and wait here as in the machine's own
 // type-ahead buffer, which is as small.
