@@ -13,6 +13,7 @@
 
 #include "mol2dat/conversion.h"
 #include "mol2dat/converter.h"
+#include "mol2dat_support.h"
 #include "test_support.h"
 
 namespace sphera::mol2dat {
@@ -23,23 +24,10 @@ using sphera::testing::TempFolder;
 
 const fs::path kFixtures = fs::path(SPHERA_SOURCE_DIR) / "tests/fixtures/formats";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
+using testing::run;
 
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runMol2dat(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::set<std::string> folderContents(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
+using testing::folderContents;
 
 std::string molRecord(const std::string& title, const std::string& atomLine) {
   return title + "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + atomLine + "\nM  END\n$$$$\n";

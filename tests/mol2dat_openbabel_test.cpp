@@ -18,6 +18,7 @@
 #include "mol2dat/elements.h"
 #include "mol2dat/openbabel_reader.h"
 #include "mol2dat/records.h"
+#include "mol2dat_support.h"
 #include "test_support.h"
 
 namespace sphera::mol2dat {
@@ -29,17 +30,8 @@ using sphera::testing::TempFolder;
 const fs::path kSource = SPHERA_SOURCE_DIR;
 const fs::path kFixtures = kSource / "tests/fixtures/formats";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runMol2dat(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::run;
 
 // Type code -> how many records have it.
 std::map<int, int> typeCounts(const std::string& dat) {

@@ -14,6 +14,7 @@
 #include "mol2dat/dat_file.h"
 #include "mol2dat/elements.h"
 #include "mol2dat/readers.h"
+#include "mol2dat_support.h"
 #include "test_support.h"
 
 namespace sphera::mol2dat {
@@ -22,23 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using sphera::testing::TempFolder;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
+using testing::run;
 
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runMol2dat(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::set<std::string> folderContents(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
+using testing::folderContents;
 
 std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
