@@ -22,6 +22,7 @@ if [[ "${1:-}" != --run ]]; then
   packages+=(
     libgtest-dev               # unit tests
     clang-tidy                 # the static checks CI runs
+    clang-format               # the formatting check the tests run (.clang-format)
     libbenchmark-dev           # benchmarks
     time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
     xvfb xauth                 # a display for the window test in CI
