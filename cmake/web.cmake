@@ -18,17 +18,7 @@ set(SPHERA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build catches e
 add_compile_options(${SPHERA_WEB_EXCEPTIONS})
 add_link_options(${SPHERA_WEB_EXCEPTIONS})
 
-# Text rules and safe file writing, shared by the machine and the converter.
-add_library(sphera_common STATIC src/platform/atomic_file.cpp src/platform/host_input.cpp
-            src/platform/text.cpp)
-target_include_directories(sphera_common PUBLIC src)
-
-file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
-list(REMOVE_ITEM platform_sources ${PROJECT_SOURCE_DIR}/src/platform/atomic_file.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/host_input.cpp ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
-add_library(sphera_platform STATIC ${platform_sources})
-target_include_directories(sphera_platform PUBLIC src)
-target_link_libraries(sphera_platform PUBLIC sphera_common)
+include(cmake/core.cmake)
 
 # No libpng and no giflib here: the web files encode PNGs themselves and
 # say that recording is not available.
@@ -36,16 +26,6 @@ file(GLOB backend_sources CONFIGURE_DEPENDS src/platform/backends/*.cpp)
 list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_encode|gif_recorder|web)\\.cpp$")
 add_library(sphera_backends STATIC ${backend_sources})
 target_link_libraries(sphera_backends PUBLIC sphera_platform)
-
-# The viewer once per program, as in the native build.
-file(GLOB viewer_sources CONFIGURE_DEPENDS src/viewer/*.cpp)
-add_library(sphera_viewer_objects OBJECT ${viewer_sources})
-target_link_libraries(sphera_viewer_objects PUBLIC sphera_platform)
-foreach(colours 4 16)
-  add_library(sphera_viewer${colours} STATIC $<TARGET_OBJECTS:sphera_viewer_objects>
-              src/viewer/programs/sphera${colours}.cpp)
-  target_link_libraries(sphera_viewer${colours} PUBLIC sphera_platform)
-endforeach()
 
 # The page's converter reads the built-in formats only.
 set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)
