@@ -4,9 +4,10 @@
 # The web edition's speed and size: the 200-atom ball's sheet in headless
 # Chromium (the page's bench=1 hook: from the angle's Enter to the strip's
 # first poll), the page's first sheet and a second one in the same visit,
-# set against the same sheet drawn natively in process (the sheet benchmark)
-# and the native headless program from start to end; and the size of what
-# the page loads.
+# and the first sheet of the build for browsers that cannot suspend
+# WebAssembly, set against the same sheet drawn natively in process (the
+# sheet benchmark) and the native headless program from start to end; and
+# the size of what the page loads (either build).
 #
 #   bench/web.sh            five page visits per program (medians shown)
 #   SPHERA_BENCH_REPS=9 bench/web.sh
@@ -51,20 +52,23 @@ address=$(grep -o 'http://[0-9.:]*/' "$work/server.log")
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 page_sheet() {
-  local program=$1 keys=$2
+  local program=$1 keys=$2 extra=${3:-}
   node "${node_flags[@]}" "$root/tests/web/browser.mjs" \
-    "${address}?program=$program&keys=$keys&shot=1&bench=1" 2>/dev/null |
+    "${address}?program=$program&keys=$keys&shot=1&bench=1$extra" 2>/dev/null |
     python3 -c 'import json, sys; print(json.load(sys.stdin)["bench"].split()[0])'
 }
 
-printf '%-10s %14s %14s %16s %18s %10s\n' program "page, first" "page, second" "native, sheet" "native, headless" "size"
+printf '%-10s %14s %14s %16s %16s %18s %14s\n' program "page, first" "page, second" \
+  "asyncify, first" "native, sheet" "native, headless" "size"
 for program in 4 16; do
   first=()
   second=()
+  fallback=()
   for ((i = 0; i < reps; i++)); do
     first+=("$(page_sheet "$program" '1%0A30%0A')")
     # The second viewing of the same visit: the code is compiled and warm.
     second+=("$(page_sheet "$program" '1%0A30%0A%7Bwait%201%7Dx1%0A30%0A')")
+    fallback+=("$(page_sheet "$program" '1%0A30%0A' '&waits=asyncify')")
   done
   in_process=$("$native/bench/viewer_bench$program" --benchmark_filter='BM_Sheet/ball200' \
     --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
@@ -80,8 +84,11 @@ for program in 4 16; do
     end=$(date +%s%N)
     headless+=("$(awk -v ns=$((end - begin)) 'BEGIN { print ns / 1e6 }')")
   done
-  size=$(($(stat -c %s "$root/build/web/sphera$program.js") + $(stat -c %s "$root/build/web/sphera$program.wasm")))
-  printf '%-10s %11.1f ms %11.1f ms %13.2f ms %15.1f ms %7d kB\n' "sphera$program" \
+  bytes() { echo $(($(stat -c %s "$1.js") + $(stat -c %s "$1.wasm"))); }
+  size=$(bytes "$root/build/web/sphera$program")
+  fallback_size=$(bytes "$root/build/web/sphera$program-asyncify")
+  printf '%-10s %11.1f ms %11.1f ms %13.1f ms %13.2f ms %15.1f ms %4d / %3d kB\n' "sphera$program" \
     "$(printf '%s\n' "${first[@]}" | median)" "$(printf '%s\n' "${second[@]}" | median)" \
-    "$in_process" "$(printf '%s\n' "${headless[@]}" | median)" $((size / 1000))
+    "$(printf '%s\n' "${fallback[@]}" | median)" "$in_process" \
+    "$(printf '%s\n' "${headless[@]}" | median)" $((size / 1000)) $((fallback_size / 1000))
 done

@@ -12,11 +12,27 @@
 
 set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static web folder is assembled")
 
-# The machine's failures are C++ exceptions; the toolchain only throws them
-# unless catching is asked for.
-set(SPHERA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build catches exceptions")
-add_compile_options(${SPHERA_WEB_EXCEPTIONS})
-add_link_options(${SPHERA_WEB_EXCEPTIONS})
+# How the page's programs wait for a key with the page still running. Two
+# builds, one folder; the page loads the one its browser can run:
+#   promising  the browser suspends WebAssembly itself (JavaScript promise
+#              integration): nothing is instrumented and the machine's
+#              failures are WebAssembly exceptions. Only the page's programs.
+#   asyncify   the toolchain rewrites the functions that can be on the stack
+#              during a wait, and exceptions are caught through JavaScript
+#              (its own cannot be combined with that rewriting): slower, for
+#              the other browsers. Also the node programs and tests.
+set(SPHERA_WEB_WAITS asyncify CACHE STRING "How the page's programs wait: asyncify or promising")
+set_property(CACHE SPHERA_WEB_WAITS PROPERTY STRINGS asyncify promising)
+if(SPHERA_WEB_WAITS STREQUAL "promising")
+  set(web_exceptions -fwasm-exceptions)
+elseif(SPHERA_WEB_WAITS STREQUAL "asyncify")
+  # The toolchain only throws C++ exceptions unless catching is asked for.
+  set(web_exceptions -fexceptions)
+else()
+  message(FATAL_ERROR "SPHERA_WEB_WAITS is asyncify or promising, not '${SPHERA_WEB_WAITS}'")
+endif()
+add_compile_options(${web_exceptions})
+add_link_options(${web_exceptions})
 
 include(cmake/core.cmake)
 
@@ -32,34 +48,45 @@ set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)
 add_subdirectory(src/mol2dat)
 target_compile_options(mol2dat_core PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/charconv_double.h")
 
-# Headless under node: the real programs with the host's files and
-# environment, exactly as the native headless ones run.
-set(node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_environment.js")
-add_library(sphera_launch STATIC apps/launch.cpp)
-target_include_directories(sphera_launch PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(sphera_launch PRIVATE SPHERA_VERSION="${PROJECT_VERSION}")
-target_link_libraries(sphera_launch PUBLIC sphera_backends)
-foreach(colours 4 16)
-  add_executable(sphera${colours}-node apps/sphera${colours}.cpp)
-  target_link_libraries(sphera${colours}-node PRIVATE sphera_launch sphera_viewer${colours})
-  target_link_options(sphera${colours}-node PRIVATE ${node_link_options})
-  set_target_properties(sphera${colours}-node PROPERTIES SUFFIX ".js")
-endforeach()
+if(SPHERA_WEB_WAITS STREQUAL "asyncify")
+  # Headless under node: the real programs with the host's files and
+  # environment, exactly as the native headless ones run.
+  set(node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+      -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_environment.js")
+  add_library(sphera_launch STATIC apps/launch.cpp)
+  target_include_directories(sphera_launch PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(sphera_launch PRIVATE SPHERA_VERSION="${PROJECT_VERSION}")
+  target_link_libraries(sphera_launch PUBLIC sphera_backends)
+  foreach(colours 4 16)
+    add_executable(sphera${colours}-node apps/sphera${colours}.cpp)
+    target_link_libraries(sphera${colours}-node PRIVATE sphera_launch sphera_viewer${colours})
+    target_link_options(sphera${colours}-node PRIVATE ${node_link_options})
+    set_target_properties(sphera${colours}-node PROPERTIES SUFFIX ".js")
+  endforeach()
+endif()
 
-# The page's programs. Only the key wait and the frame sleep give control
-# back to the page, so only what can be on the stack then is instrumented
-# for it: the program's own functions (the backend is reached through a
-# virtual call, which the toolchain cannot follow) and the trampolines of
-# calls made where an exception may pass. The C and C++ libraries never
-# call back into the program, so they stay as they are: smaller and faster.
+# The page's programs.
 set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's programs (profiling)")
 set(web_link_options
-    ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1 -sASYNCIFY
-    "-sASYNCIFY_IMPORTS=['sphera_web_sleep']"
-    "-sASYNCIFY_ONLY=['main','*sphera::*','dynCall_*']"
+    ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1
     "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
+if(SPHERA_WEB_WAITS STREQUAL "promising")
+  set(web_wait_script ${PROJECT_SOURCE_DIR}/web/promising.js)
+  list(APPEND web_link_options "SHELL:--pre-js ${web_wait_script}")
+  set(web_program_suffix "")
+else()
+  # Only the key wait and the frame sleep give control back to the page, so
+  # only what can be on the stack then is instrumented for it: the
+  # program's own functions (the backend is reached through a virtual call,
+  # which the toolchain cannot follow) and the trampolines of calls made
+  # where an exception may pass. The C and C++ libraries never call back
+  # into the program, so they stay as they are: smaller and faster.
+  set(web_wait_script "")
+  list(APPEND web_link_options -sASYNCIFY "-sASYNCIFY_IMPORTS=['sphera_web_sleep']"
+       "-sASYNCIFY_ONLY=['main','*sphera::*','dynCall_*']")
+  set(web_program_suffix "-asyncify")
+endif()
 add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)
 target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sphera_web PUBLIC sphera_backends mol2dat_core)
@@ -67,9 +94,15 @@ foreach(colours 4 16)
   add_executable(sphera${colours}-web apps/web_main.cpp)
   target_link_libraries(sphera${colours}-web PRIVATE sphera_web sphera_viewer${colours})
   target_link_options(sphera${colours}-web PRIVATE ${web_link_options} -sEXPORT_NAME=Sphera${colours})
-  set_target_properties(sphera${colours}-web PROPERTIES SUFFIX ".js" OUTPUT_NAME sphera${colours}
-                        RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE})
+  set_target_properties(sphera${colours}-web PROPERTIES SUFFIX ".js"
+                        OUTPUT_NAME sphera${colours}${web_program_suffix}
+                        RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE} LINK_DEPENDS "${web_wait_script}")
 endforeach()
+
+# The rest is built once, with the asyncify build.
+if(SPHERA_WEB_WAITS STREQUAL "promising")
+  return()
+endif()
 
 # The static folder: the page, its script and style, and the samples with a
 # list of their names for the page to fetch.

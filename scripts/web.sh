@@ -44,10 +44,20 @@ configure() {
   (cd "$root" && step "configuring the web build" "$work.log" cmake --preset web)
 }
 
+# The faster page programs, for browsers that suspend WebAssembly
+# themselves, have a build of their own (another exception model).
+configure_promising() {
+  : >"$work-promising.log"
+  (cd "$root" && step "configuring the web build's faster programs" "$work-promising.log" \
+    cmake --preset web-promising)
+}
+
 case "${1:-}" in
   build)
     configure
+    configure_promising
     (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web web_site)
+    (cd "$root" && cmake --build --preset web-promising -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web)
     echo "Built the web folder: $site"
     ;;
   node)

@@ -6,7 +6,9 @@
 //
 // The address can drive it (the tests do): ?program=4|16, &keys=… (a key
 // script, URL-encoded), &shot=1 (the screen as a PNG data URL in #shot once
-// the script is used up), &bench=1 (the sheet's time in #bench), &fps=N.
+// the script is used up), &bench=1 (the sheet's time in #bench), &fps=N,
+// &waits=asyncify (the build for browsers that cannot suspend WebAssembly,
+// even in one that can).
 'use strict';
 
 (function () {
@@ -42,6 +44,12 @@
   programChoice.value = program;
   const fpsAsked = Number(address.get('fps'));
   if (Number.isInteger(fpsAsked) && fpsAsked >= 1 && fpsAsked <= 240) fpsInput.value = fpsAsked;
+  // Each program comes in two builds. Where the browser suspends
+  // WebAssembly itself (JavaScript promise integration) the faster one
+  // runs; elsewhere the one the toolchain rewrote to wait.
+  const canSuspend = typeof WebAssembly.Suspending === 'function' &&
+                     typeof WebAssembly.promising === 'function';
+  const buildSuffix = canSuspend && address.get('waits') !== 'asyncify' ? '' : '-asyncify';
   // The address's key script types into the first run only; a restart
   // from the page starts with the keyboard alone.
   let firstRun = true;
@@ -102,9 +110,10 @@
     if (factories[which]) return Promise.resolve(factories[which]);
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = 'sphera' + which + '.js';
+      const file = 'sphera' + which + buildSuffix + '.js';
+      script.src = file;
       script.onload = () => resolve(factories[which] = window['Sphera' + which]);
-      script.onerror = () => reject(new Error('cannot load sphera' + which + '.js'));
+      script.onerror = () => reject(new Error('cannot load ' + file));
       document.head.appendChild(script);
     });
   }

@@ -124,7 +124,9 @@ async function drive(browserAddress) {
     } else if (message.method === 'Runtime.consoleAPICalled') {
       console.error('console: ' + message.params.args.map((a) => a.value).join(' '));
     } else if (message.method === 'Runtime.exceptionThrown') {
-      console.error('exception: ' + message.params.exceptionDetails.text);
+      // The text alone is often only "Uncaught": the thrown value says what.
+      const details = message.params.exceptionDetails;
+      console.error('exception: ' + details.text + ' ' + (details.exception?.description ?? ''));
     }
   };
   const send = (method, params = {}) => new Promise((resolve) => {

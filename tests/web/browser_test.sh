@@ -4,7 +4,7 @@
 # The page in headless Chromium draws what the native headless programs
 # draw: the address's key script is typed, and the screen the page gives
 # back (shot=1) is compared pixel for pixel with the native snapshot of the
-# same keys on the same molecules, in both programs. Also: a molecule added
+# same keys on the same molecules, in both programs and both builds. Also: a molecule added
 # through the page's picker (converted in the page, kept in the browser)
 # shows in the menu of the next visit as the native converter's file does,
 # and a malformed key script in the address is reported on the page.
@@ -78,13 +78,15 @@ open(sys.argv[1], "wb").write(base64.b64decode(shot.split(",", 1)[1]))' "$1"
 
 failures=0
 cases=0
-# same NAME PROGRAM KEYS [FOLDER [browser.mjs options]]: page against native.
+# same NAME PROGRAM KEYS [FOLDER [browser.mjs options]]: page against native;
+# `extra` is added to the page's address.
+extra=
 same() {
   local name=$1 program=$2 keys=$3 folder=${4:-$work/samples}
   shift $(($# < 4 ? $# : 4))
   cases=$((cases + 1))
   local answer
-  if ! answer=$(page "program=$program&keys=$(encode "$keys")&shot=1" "$@"); then
+  if ! answer=$(page "program=$program&keys=$(encode "$keys")&shot=1$extra" "$@"); then
     failures=$((failures + 1))
     return
   fi
@@ -109,6 +111,12 @@ same sphera4-again 4 '1\n30\n{wait 200}x7\n45\n{wait 80}'
 same sphera16-sheet 16 '2\n30\n'
 same sphera16-strip 16 '13\n-20\n{wait 12}'
 same sphera16-report 16 '1\n1e39\n'
+# The build for browsers that cannot suspend WebAssembly, where waits and
+# failures take other paths.
+extra='&waits=asyncify'
+same sphera4-again-asyncify 4 '1\n30\n{wait 200}x7\n45\n{wait 80}'
+same sphera16-report-asyncify 16 '1\n1e39\n'
+extra=
 
 # A molecule added through the page: converted there, kept for the next
 # visit, listed and drawn as the native converter's file is.

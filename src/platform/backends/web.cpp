@@ -32,6 +32,8 @@
 #include "platform/screen.h"
 
 // The page's side of each call is in the page script (Module.spheraPage).
+// The sleep is written for the build the toolchain rewrites to wait; the
+// faster build puts a suspending import in its place (web/promising.js).
 // clang-format off
 EM_JS(int, sphera_web_take_key, (), { return Module.spheraPage.takeKey(); });
 EM_JS(int, sphera_web_stopped, (), { return Module.spheraPage.stopped ? 1 : 0; });
