@@ -14,6 +14,7 @@
 (function () {
   const address = new URLSearchParams(location.search);
   const canvas = document.getElementById('canvas');
+  const cursorMark = document.getElementById('cursor');
   const context = canvas.getContext('2d');
   const message = document.getElementById('message');
   const programChoice = document.getElementById('program');
@@ -158,6 +159,23 @@
         const words = new Uint32Array(this.module.HEAPU8.buffer, palette, colours);
         this.screen = { pixels, width, height, palette: Array.from(words) };
       },
+      // The blinking cursor, in canvas pixels (no width: not shown).
+      cursor(x, y, w, h, rgb) {
+        if (this !== current) return;
+        if (w <= 0 || h <= 0) {
+          cursorMark.hidden = true;
+          return;
+        }
+        const box = canvas.getBoundingClientRect();
+        const screenBox = canvas.parentElement.getBoundingClientRect();
+        const scale = box.width / canvas.width;
+        cursorMark.style.left = (box.left - screenBox.left + x * scale) + 'px';
+        cursorMark.style.top = (box.top - screenBox.top + y * scale) + 'px';
+        cursorMark.style.width = (w * scale) + 'px';
+        cursorMark.style.height = (h * box.height / canvas.height) + 'px';
+        cursorMark.style.background = '#' + rgb.toString(16).padStart(6, '0');
+        cursorMark.hidden = false;
+      },
       blit(picture, width, height, x, y, w, h) {
         if (canvas.width !== width || canvas.height !== height || this !== current) return;
         const data = new Uint8ClampedArray(this.module.HEAPU8.buffer, picture, width * height * 4);
@@ -198,6 +216,7 @@
       },
       stop() {
         this.stopped = true;
+        cursorMark.hidden = true;
         if (this.waker) this.waker();
       },
       redraw() {

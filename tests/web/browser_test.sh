@@ -127,6 +127,15 @@ cp "$root"/samples/*.DAT "$work/with-added/"
 added=$(ls "$work/with-added" | grep -n MYCAFF | cut -d: -f1)
 same sphera4-added 4 "$added\n30\n" "$work/with-added" --upload "$work/mycaff.xyz"
 
+# The blinking cursor shows at a prompt, over the canvas (the shots above,
+# taken at prompts, show that it never gets into the picture).
+cases=$((cases + 1))
+if ! page "program=16&keys=$(encode '1\n3')&shot=1" --timeout 20 \
+  --until "document.title === 'shot ready' && !document.getElementById('cursor').hidden" >/dev/null; then
+  echo "FAIL: no cursor showed at the angle's prompt"
+  failures=$((failures + 1))
+fi
+
 # A malformed key script is refused with its place, on the page.
 cases=$((cases + 1))
 message=$(page "program=4&keys=$(encode '1{wat 3}')" \

@@ -12,6 +12,9 @@
 // Pacing is the window's: the first poll after a strip paste presents the
 // frame and sleeps until that frame's time is up (the page's fps setting),
 // a key ending the sleep early. Other polls return at once.
+//
+// The blinking cursor is the window's too, drawn by the page over the
+// canvas rather than into it, so saved pictures never show it.
 #include "platform/backends/web.h"
 
 #include <emscripten.h>
@@ -25,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backends/blinking_cursor.h"
 #include "platform/backends/key_script_player.h"
 #include "platform/backends/scaler.h"
 #include "platform/failure.h"
@@ -50,6 +54,9 @@ EM_JS(void, sphera_web_show_mode, (const void* pixels, int width, int height, co
 EM_JS(void, sphera_web_blit, (const void* picture, int width, int height, int x, int y, int w,
                               int h), {
   Module.spheraPage.blit(picture, width, height, x, y, w, h);
+});
+EM_JS(void, sphera_web_cursor, (int x, int y, int width, int height, int rgb), {
+  Module.spheraPage.cursor(x, y, width, height, rgb);
 });
 EM_JS(void, sphera_web_event, (const char* name, const char* detail), {
   Module.spheraPage.event(UTF8ToString(name), UTF8ToString(detail));
@@ -142,7 +149,8 @@ class WebBackend : public Backend {
         // The page also wakes the program when the canvas changes size, so
         // the picture is drawn again at once.
         while (keyboard.empty()) {
-          sphera_web_sleep(-1);
+          // Woken for the cursor's next blink too.
+          sphera_web_sleep(cursor_.msUntilBlink(BlinkingCursor::Clock::now()));
           endIfStopped();
           takeTyped(keyboard);
           presentIfChanged();
@@ -198,7 +206,24 @@ class WebBackend : public Backend {
         sphera_web_picture_width() != scaler_.pictureWidth() ||
         sphera_web_picture_height() != scaler_.pictureHeight()) {
       present();
+    } else {
+      showCursor();
     }
+  }
+
+  // Tells the page where the cursor is drawn now, when that changed (or the
+  // picture was just drawn again: `redrawn`, e.g. at another size).
+  void showCursor(bool redrawn = false) {
+    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
+    if (!cursor_.follow(screen_->cursor(), BlinkingCursor::Clock::now()) && !redrawn) return;
+    if (!cursor_.lit()) {
+      sphera_web_cursor(0, 0, 0, 0, 0);
+      return;
+    }
+    const PixelRect area = scaler_.pictureArea(cursor_.area(screen_->geometry()));
+    const auto ink = static_cast<std::size_t>(screen_->highestColour());
+    sphera_web_cursor(area.x, area.y, area.width, area.height,
+                      ink < palette_.size() ? static_cast<int>(palette_[ink]) : 0xFFFFFF);
   }
 
   void present() {
@@ -217,8 +242,12 @@ class WebBackend : public Backend {
     const std::span<const std::uint8_t> pixels = screen_->pixels();
     const PixelRect changed = fullRedraw_ ? PixelRect{0, 0, screen_->width(), screen_->height()}
                                           : changedArea(shown_, pixels, screen_->width());
+    const bool redrawn = fullRedraw_;
     fullRedraw_ = false;
-    if (changed.empty()) return;
+    if (changed.empty()) {
+      showCursor(redrawn);
+      return;
+    }
     const PixelRect area = scaler_.pictureArea(changed);
     scaler_.render(pixels, colours_, area, picture_.data(), width);
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -231,6 +260,7 @@ class WebBackend : public Backend {
                   shown_.begin() + static_cast<std::ptrdiff_t>(row + changed.x));
     }
     sphera_web_blit(picture_.data(), width, height, area.x, area.y, area.width, area.height);
+    showCursor(redrawn);
   }
 
   // Sleeps until the strip frame just shown has had its time; a key, typed
@@ -256,6 +286,7 @@ class WebBackend : public Backend {
   KeyScriptPlayer player_;
   WebOptions options_;
   SharpScaler scaler_;
+  BlinkingCursor cursor_;
   ScreenMode configuredFor_ = ScreenMode::None;
   std::vector<std::uint32_t> picture_;  // what the canvas shows
   std::vector<std::uint8_t> shown_;     // the screen as last presented

@@ -52,7 +52,7 @@
 #include "platform/backends/screen_recording.h"
 #include "platform/backends/settings.h"
 #include "platform/backends/sizing.h"
-#include "platform/backends/window_cursor.h"
+#include "platform/backends/blinking_cursor.h"
 #include "platform/backends/window_display.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window's text cursor: when it blinks and where it is drawn.
-#if SPHERA_HAVE_WINDOW
-#include "platform/backends/window_cursor.h"
+// The text cursor of the window and the page: when it blinks and where it
+// is drawn.
+#include "platform/backends/blinking_cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +62,3 @@ TEST(BlinkingCursor, CoversTheCellsLastTwoScanLines) {
 
 }  // namespace
 }  // namespace sphera
-#endif

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/backends/window_cursor.h"
+#include "platform/backends/blinking_cursor.h"
 
 namespace sphera {
 

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window's blinking text cursor: an underline in the last scan lines of
-// the cell where typing goes, lit and dark in turn as the display adapters
-// of the time showed it. It is drawn over the presented picture only, never
-// into the screen's pixels, so snapshots and F12 shots never show it.
+// The blinking text cursor of the window and the page: an underline in the
+// last scan lines of the cell where typing goes, lit and dark in turn as the
+// display adapters of the time showed it. It is drawn over the presented
+// picture only, never into the screen's pixels, so snapshots and saved
+// pictures never show it.
 #pragma once
 
 #include <chrono>
