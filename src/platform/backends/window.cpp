@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backends/blinking_cursor.h"
 #include "platform/backends/key_script_player.h"
 #include "platform/backends/png_screenshot.h"
 #include "platform/backends/png_writer.h"
@@ -52,7 +53,6 @@
 #include "platform/backends/screen_recording.h"
 #include "platform/backends/settings.h"
 #include "platform/backends/sizing.h"
-#include "platform/backends/blinking_cursor.h"
 #include "platform/backends/window_display.h"
 #include "platform/backends/window_keys.h"
 #include "platform/failure.h"
