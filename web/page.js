@@ -323,12 +323,13 @@
 
   // --- Recordings ---------------------------------------------------------
   // The program writes a recording into its memory; once it is complete it
-  // is downloaded under its own name and removed there.
+  // is downloaded under its own name and emptied there. The empty name
+  // stays, so the next recording takes the next number, as in a folder.
   function saveRecording(run, path) {
     let bytes;
     try {
       bytes = run.module.FS.readFile(path);
-      run.module.FS.unlink(path);
+      run.module.FS.truncate(path, 0);
     } catch (error) {
       say('The recording ' + path + ' cannot be read (' + (error.code || error) + ').', true);
       return;
