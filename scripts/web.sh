@@ -69,10 +69,10 @@ fetch_giflib() {
       if step "fetching the source of giflib $version" "$log" \
         env -C "$apt_dir/download" "${apt[@]}" source --download-only "giflib=$version" &&
         step "unpacking it with Debian's patches" "$log" \
-          dpkg-source -x "$apt_dir/download/giflib_${version#*:}.dsc" "$giflib_source.new"; then
+          dpkg-source --no-copy -x "$apt_dir/download/giflib_${version#*:}.dsc" "$giflib_source.new"; then
         echo "$version" >"$giflib_source.new/.version"
         echo "$wanted" >"$giflib_source.new/.fetched-for"
-        rm -rf "$giflib_source" "$apt_dir/download"
+        rm -rf "$giflib_source" "$apt_dir"
         mv "$giflib_source.new" "$giflib_source"
         return
       fi
