@@ -7,8 +7,9 @@
 #   - the same two programs headless for node (sphera4-node.js, ...), and the
 #     viewer's unit tests for node, so the pictures can be checked against
 #     the native build's.
-# No libpng, giflib or SDL here: the page draws on a canvas, the node build
-# writes its snapshots with an encoder of its own, and recording is refused.
+# No libpng or SDL here: the page draws on a canvas and the node build
+# writes its snapshots with an encoder of its own. giflib is built from
+# Debian's source, so recordings are the native programs' bytes.
 
 set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static web folder is assembled")
 
@@ -36,12 +37,30 @@ add_link_options(${web_exceptions})
 
 include(cmake/core.cmake)
 
-# No libpng and no giflib here: the web files encode PNGs themselves and
-# say that recording is not available.
+# giflib from the source of the version Debian ships, with Debian's patches
+# (scripts/web.sh fetches and unpacks it): the library's own files only,
+# built as its own Makefile builds them (C99 with GNU extensions, -Wall).
+set(SPHERA_GIFLIB_SOURCE "${PROJECT_SOURCE_DIR}/build/giflib-src" CACHE PATH
+    "giflib's unpacked source for the web build")
+if(NOT EXISTS "${SPHERA_GIFLIB_SOURCE}/gif_lib.h")
+  message(FATAL_ERROR "giflib's source is not in ${SPHERA_GIFLIB_SOURCE}: scripts/web.sh build "
+                      "fetches it there (or set SPHERA_GIFLIB_SOURCE)")
+endif()
+enable_language(C)
+add_library(giflib STATIC
+  ${SPHERA_GIFLIB_SOURCE}/dgif_lib.c ${SPHERA_GIFLIB_SOURCE}/egif_lib.c
+  ${SPHERA_GIFLIB_SOURCE}/gif_err.c ${SPHERA_GIFLIB_SOURCE}/gif_hash.c
+  ${SPHERA_GIFLIB_SOURCE}/gifalloc.c ${SPHERA_GIFLIB_SOURCE}/openbsd-reallocarray.c)
+target_include_directories(giflib SYSTEM PUBLIC ${SPHERA_GIFLIB_SOURCE})
+set_target_properties(giflib PROPERTIES C_STANDARD 99 C_EXTENSIONS ON)
+target_compile_options(giflib PRIVATE -Wno-extra -Wno-pedantic)
+
+
+# No libpng here: the web files encode PNGs themselves.
 file(GLOB backend_sources CONFIGURE_DEPENDS src/platform/backends/*.cpp)
-list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_encode|gif_recorder|web)\\.cpp$")
+list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_encode|web)\\.cpp$")
 add_library(sphera_backends STATIC ${backend_sources})
-target_link_libraries(sphera_backends PUBLIC sphera_platform)
+target_link_libraries(sphera_backends PUBLIC sphera_platform PRIVATE giflib)
 
 # The page's converter reads the built-in formats only.
 set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)
@@ -146,6 +165,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   # screen's own tests need a newer clang than this toolchain's).
   set(node_unit_tests numbers text_value text ring_buffer pixel_row screen_fill font console
       keyboard_script key_script dos_names dir_listing command text_file scaler picture_aspect
+      gif_recorder
       mol2dat mol2dat_orient mol2dat_molecules)
   set(unit_sources "")
   foreach(unit ${node_unit_tests})
@@ -155,7 +175,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   endforeach()
   add_executable(unit_tests ${unit_sources} tests/test_support.cpp)
   target_compile_definitions(unit_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(unit_tests PRIVATE sphera_backends mol2dat_core gtest_main)
+  target_link_libraries(unit_tests PRIVATE sphera_backends mol2dat_core giflib gtest_main)
   target_link_options(unit_tests PRIVATE ${node_link_options})
   set_target_properties(unit_tests PROPERTIES SUFFIX ".js")
   # The web has no other programs to start, and node's file layer cannot

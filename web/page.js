@@ -6,7 +6,8 @@
 //
 // The address can drive it (the tests do): ?program=4|16, &keys=… (a key
 // script, URL-encoded), &shot=1 (the screen as a PNG data URL in #shot once
-// the script is used up), &bench=1 (the sheet's time in #bench), &fps=N,
+// the script is used up, and each finished recording as a GIF data URL in
+// #recording), &bench=1 (the sheet's time in #bench), &fps=N,
 // &waits=asyncify (the build for browsers that cannot suspend WebAssembly,
 // even in one that can).
 'use strict';
@@ -19,11 +20,16 @@
   const message = document.getElementById('message');
   const programChoice = document.getElementById('program');
   const fpsInput = document.getElementById('fps');
+  const recordButton = document.getElementById('record');
+  const sizeChoice = document.getElementById('save-size');
 
   // The type-ahead buffer of the old keyboard holds this many; more are lost.
   const kTypeAhead = 64;
   const kFolder = '/molecules';
   const kConvertible = /\.(xyz|pdb|ent|mol|sdf)$/i;
+  // The page's commands travel in the key queue, after the keys typed
+  // before them (web.cpp knows the same codes).
+  const kToggleRecording = 256;
 
   function say(text, isError) {
     message.textContent = text;
@@ -183,10 +189,17 @@
       },
       setting(name) {
         if (name === 'keys') return keyScript;
+        // Recordings take the shape pictures are saved in.
+        if (name === 'aspect') return sizeChoice.value === 'shown' ? '4:3' : '';
         return address.get(name) || '';
       },
       event(name, detail) {
+        // A recording is finished even by a run that was just replaced.
+        if (name === 'recorded') saveRecording(this, detail);
         if (this !== current) return;
+        if (name === 'recording' || name === 'recorded' || name === 'ended') {
+          showRecording(name === 'recording');
+        }
         if (name === 'shot') {
           const shot = document.getElementById('shot');
           shot.textContent = nativePicture().toDataURL('image/png');
@@ -214,6 +227,10 @@
         if (this.keys.length < kTypeAhead) this.keys.push(key);
         if (this.waker) this.waker();
       },
+      command(code) {
+        this.keys.push(code);
+        if (this.waker) this.waker();
+      },
       stop() {
         this.stopped = true;
         cursorMark.hidden = true;
@@ -232,6 +249,7 @@
     firstRun = false;
     const run = makeRun(which, keyScript);
     current = run;
+    showRecording(false);
     fitCanvas();
     let factory;
     let files;
@@ -311,21 +329,55 @@
     return out;
   }
 
+  function saveBlob(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
   function download(pictureCanvas, name) {
-    pictureCanvas.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+    pictureCanvas.toBlob((blob) => saveBlob(blob, name), 'image/png');
   }
 
   function savePicture() {
     if (!current || !current.screen) return;
     const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
     const name = 'sphera' + current.which + '-' + stamp + '.png';
-    download(document.getElementById('save-size').value === 'native' ? nativePicture() : canvas, name);
+    download(sizeChoice.value === 'native' ? nativePicture() : canvas, name);
+    canvas.focus();
+  }
+
+  // --- Recordings ---------------------------------------------------------
+  // The program writes a recording into its memory; once it is complete it
+  // is downloaded under its own name and emptied there. The empty name
+  // stays, so the next recording takes the next number, as in a folder.
+  function saveRecording(run, path) {
+    let bytes;
+    try {
+      bytes = run.module.FS.readFile(path);
+      run.module.FS.truncate(path, 0);
+    } catch (error) {
+      say('The recording ' + path + ' cannot be read (' + (error.code || error) + ').', true);
+      return;
+    }
+    saveBlob(new Blob([bytes], { type: 'image/gif' }), path.split('/').pop());
+    if (address.get('shot') === '1') {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      document.getElementById('recording').textContent = 'data:image/gif;base64,' + btoa(text);
+    }
+  }
+
+  function showRecording(recording) {
+    recordButton.textContent = recording ? 'Stop recording' : 'Record GIF';
+  }
+
+  function toggleRecording() {
+    if (current && current.module && !current.ended) current.command(kToggleRecording);
     canvas.focus();
   }
 
@@ -461,6 +513,7 @@
     restart();
   });
   document.getElementById('save').addEventListener('click', savePicture);
+  recordButton.addEventListener('click', toggleRecording);
   canvas.addEventListener('click', () => canvas.focus());
   // The screen's box changes with the window and with the text below it.
   new ResizeObserver(fitCanvas).observe(document.getElementById('screen'));

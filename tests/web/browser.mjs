@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Opens a page in headless Chromium, waits until it shows what is awaited,
 // and prints what the page holds as JSON: the title, the message, and the
-// #shot and #bench elements. Optionally saves a screenshot of the page.
+// #shot, #recording and #bench elements. Optionally saves a screenshot of
+// the page.
 //
 //   node [--experimental-websocket] browser.mjs URL [--until JS] [--timeout S]
 //        [--screenshot FILE] [--size WxH] [--cpu-profile FILE] [--upload FILE]
@@ -172,6 +173,7 @@ async function drive(browserAddress) {
     title: document.title,
     message: document.getElementById('message').textContent,
     shot: document.getElementById('shot').textContent,
+    recording: document.getElementById('recording').textContent,
     bench: document.getElementById('bench').textContent,
   })`);
   if (profileOut) {

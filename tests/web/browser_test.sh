@@ -7,16 +7,18 @@
 # same keys on the same molecules, in both programs and both builds. Also: a molecule added
 # through the page's picker (converted in the page, kept in the browser)
 # shows in the menu of the next visit as the native converter's file does,
-# and a malformed key script in the address is reported on the page.
+# a malformed key script in the address is reported on the page, and the
+# page records GIFs: the key script's, frame for frame the native
+# recording's, and the "Record GIF" button's.
 #
 #   browser_test.sh NATIVE_BUILD_DIR
-# Exits 77 (skipped) when chromium, node, the web toolchain or ImageMagick's
-# compare is missing.
+# Exits 77 (skipped) when chromium, node, the web toolchain or ImageMagick
+# is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 native=$(cd "$1" && pwd)
 
-for tool in chromium node emcc compare python3; do
+for tool in chromium node emcc compare convert identify python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs what the web tests need)"
     exit 77
@@ -69,11 +71,11 @@ page() {
 
 field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 
-# A data URL's PNG into a file.
-save_shot() {
+# save FIELD FILE: the answer's data URL (a picture, a recording) into FILE.
+save() {
   python3 -c 'import base64, json, sys
-shot = json.load(sys.stdin)["shot"]
-open(sys.argv[1], "wb").write(base64.b64decode(shot.split(",", 1)[1]))' "$1"
+url = json.load(sys.stdin)[sys.argv[1]]
+open(sys.argv[2], "wb").write(base64.b64decode(url.split(",", 1)[1]))' "$1" "$2"
 }
 
 failures=0
@@ -90,7 +92,7 @@ same() {
     failures=$((failures + 1))
     return
   fi
-  save_shot "$work/$name.page.png" <<<"$answer"
+  save shot "$work/$name.page.png" <<<"$answer"
   printf '%b' "$keys" >"$work/$name.keys"
   (cd "$folder" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" \
     SPHERA_SHOT="$work/$name.native.png" "$native/sphera$program" >/dev/null)
@@ -145,13 +147,70 @@ if [[ $message != *"key script"*"malformed"* || $message != *"column"* ]]; then
   failures=$((failures + 1))
 fi
 
-# A recording asked for in the script is refused on the page, which has no
-# GIF encoder; the program goes on.
+# The recordings. Each frame as a picture's checksum, one a line; the first
+# is whole, later ones only where the screen changed.
+frames() { convert "$1" -coalesce -format '%#\n' info: 2>/dev/null; }
+# gif_problem FILE: what makes FILE no animated GIF of the 320x200 screen.
+gif_problem() {
+  local shape count
+  shape=$(identify -format '%m %Wx%H\n' "$1" 2>/dev/null | sort -u) || true
+  count=$(frames "$1" | wc -l)
+  if [[ $shape != 'GIF 320x200' ]]; then
+    echo "it is not a GIF of the 320x200 screen (${shape:-unreadable})"
+  elif ((count < 5)); then
+    echo "it has $count frames"
+  fi
+}
+
+# The key script's recording, downloaded (and with shot=1 in #recording):
+# its first frame is the native recording's of the same keys, and every
+# later one is a strip frame of that recording too (the page shows frames
+# by the clock, so one can be merged into the next, never made up).
 cases=$((cases + 1))
-message=$(page "program=4&keys=$(encode '{record A.GIF}1\n30\n')" \
-  --until "document.getElementById('message').textContent !== ''" | field message) || message=
-if [[ $message != *"GIF recording is not part of the web edition"* ]]; then
-  echo "FAIL: a recording in the key script was not refused clearly; the page said: $message"
+keys='1\n30\n{record A.GIF}{wait 400}{stop}'
+problem=
+if answer=$(page "program=4&keys=$(encode "$keys")&shot=1") &&
+  save recording "$work/recorded.page.gif" <<<"$answer" 2>/dev/null; then
+  printf '%b' "$keys" >"$work/recorded.keys"
+  (cd "$work/samples" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/recorded.keys" \
+    "$native/sphera4" >/dev/null 2>&1 && mv A.GIF "$work/recorded.native.gif")
+  problem=$(gif_problem "$work/recorded.page.gif")
+  page_frames=$(frames "$work/recorded.page.gif")
+  native_frames=$(frames "$work/recorded.native.gif")
+  if [[ -z $problem && ${page_frames%%$'\n'*} != "${native_frames%%$'\n'*}" ]]; then
+    problem="its first frame is not the native recording's"
+  elif [[ -z $problem ]] && grep -qvxF -f <(echo "$native_frames") <<<"$page_frames"; then
+    problem="a frame is none of the native recording's"
+  fi
+else
+  problem="the page gave no recording"
+fi
+if [[ -n $problem ]]; then
+  echo "FAIL: the key script's recording on the page: $problem"
+  failures=$((failures + 1))
+fi
+
+# The button: pressed once the strip plays and again a second later, it
+# gives a recording and is ready for the next.
+cases=$((cases + 1))
+press='(() => {
+  const button = document.getElementById("record");
+  if (document.title === "shot ready" && !window.pressed) {
+    window.pressed = true;
+    button.click();
+    setTimeout(() => button.click(), 1000);
+  }
+  return document.getElementById("recording").textContent !== "" && button.textContent === "Record GIF";
+})()'
+problem=
+if answer=$(page "program=4&keys=$(encode '1\n30\n')&shot=1" --until "$press") &&
+  save recording "$work/button.gif" <<<"$answer" 2>/dev/null; then
+  problem=$(gif_problem "$work/button.gif")
+else
+  problem="the page gave no recording"
+fi
+if [[ -n $problem ]]; then
+  echo "FAIL: the Record GIF button's recording: $problem"
   failures=$((failures + 1))
 fi
 

@@ -4,7 +4,8 @@
 # The WebAssembly programs draw what the native ones draw: every sample
 # molecule, in both programs, at two tilts, the menu and a strip frame, run
 # headless under node and natively, compared pixel for pixel (and the
-# screen's text and everything printed, byte for byte); and the golden sheets.
+# screen's text and everything printed, byte for byte); a recording of the
+# strip, byte for byte (the same giflib); and the golden sheets.
 #
 #   node_pictures.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
 # Exits 77 (skipped) when node or the web build's toolchain is missing.
@@ -28,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 cases=0
 
-# run NAME PROGRAM FOLDER KEYS: both builds, then every output compared.
+# run NAME PROGRAM FOLDER KEYS: both builds, then every output compared,
+# with the recording TURN.GIF when the keys ask for one.
 run() {
   local name=$1 program=$2 folder=$3 keys=$4
   printf '%b' "$keys" >"$work/$name.keys"
@@ -39,12 +41,18 @@ run() {
     (cd "$folder" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" \
       SPHERA_SHOT="$out.png" "${command[@]}" >"$out.out" 2>"$out.err") ||
       echo "exit $?" >>"$out.out"
+    if [[ -f $folder/TURN.GIF ]]; then mv "$folder/TURN.GIF" "$out.gif"; fi
   done
   cases=$((cases + 1))
   local a=$work/$name.native b=$work/$name.web differing
   if ! cmp -s "$a.out" "$b.out" || ! cmp -s "$a.png.txt" "$b.png.txt"; then
     echo "FAIL $name: the printed text or the screen's text differs"
     diff "$a.out" "$b.out" | head -5 || true
+    failures=$((failures + 1))
+    return
+  fi
+  if [[ $keys == *'{record TURN.GIF}'* ]] && ! cmp -s "$a.gif" "$b.gif"; then
+    echo "FAIL $name: the recording differs (or is missing)"
     failures=$((failures + 1))
     return
   fi
@@ -67,6 +75,7 @@ for program in sphera4 sphera16; do
     run "$program-$base-90" "$program" "$work/$base" '1\n90\n'
   done
   run "$program-strip" "$program" "$work/CAFFEINE" '1\n-15\n{wait 2000}'
+  run "$program-recording" "$program" "$work/CAFFEINE" '1\n-15\n{record TURN.GIF}{wait 400}{stop}'
 
   # The golden sheet, as the native end-to-end test draws it.
   mkdir -p "$work/golden"

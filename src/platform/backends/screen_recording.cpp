@@ -51,9 +51,10 @@ bool LiveRecording::start(const Screen& screen, const std::string& path, Picture
   return begin(screen, path, aspect, false);
 }
 
-bool LiveRecording::startNumbered(const Screen& screen, PictureAspect aspect) {
+bool LiveRecording::startNumbered(const Screen& screen, PictureAspect aspect,
+                                  const std::string& folder) {
   if (screen.mode() == ScreenMode::None) return false;
-  const std::optional<std::string> path = claimNumberedName(".", ".gif", "recording");
+  const std::optional<std::string> path = claimNumberedName(folder, ".gif", "recording");
   return path && begin(screen, *path, aspect, true);
 }
 

@@ -41,8 +41,8 @@ class ScreenRecording {
 };
 
 // A recording timed by the real clock, each frame lasting as long as it was
-// really shown: the window's. Its file is given, or is the next free
-// sphera-NNNN.gif in the current folder, claimed at the start so that it
+// really shown: the window's and the page's. Its file is given, or is the
+// next free sphera-NNNN.gif in `folder`, claimed at the start so that it
 // can be named at once and a folder that cannot take it is known before
 // the recording rather than after (the claim is removed if it fails).
 class LiveRecording {
@@ -51,7 +51,7 @@ class LiveRecording {
   const std::string& path() const { return recording_.path(); }
 
   bool start(const Screen& screen, const std::string& path, PictureAspect aspect);
-  bool startNumbered(const Screen& screen, PictureAspect aspect);
+  bool startNumbered(const Screen& screen, PictureAspect aspect, const std::string& folder = ".");
   // The screen as it is shown now, if it changed.
   void frame(const Screen& screen);
   // Writes the file and says so on standard error; false, with a message,

@@ -15,9 +15,15 @@
 //
 // The blinking cursor is the window's too, drawn by the page over the
 // canvas rather than into it, so saved pictures never show it.
+//
+// Recording is the window's too: every presented frame goes into the GIF
+// with the time it was really shown for. The file is made in memory, away
+// from the molecule folder the program lists, and handed to the page to
+// download once it is complete.
 #include "platform/backends/web.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +36,9 @@
 
 #include "platform/backends/blinking_cursor.h"
 #include "platform/backends/key_script_player.h"
+#include "platform/backends/picture_aspect.h"
 #include "platform/backends/scaler.h"
+#include "platform/backends/screen_recording.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -78,6 +86,14 @@ namespace {
 constexpr double kPresentInterval_ms = 16;
 constexpr int kDefaultFramesPerSecond = 30;
 
+// Codes from this one up in the page's key queue are the page's commands,
+// carried out in turn with the keys typed around them.
+constexpr int kFirstCommand = 256;
+constexpr int kToggleRecording = 256;
+
+// Where recordings are written until the page has taken them.
+constexpr const char* kRecordingFolder = "/recordings";
+
 std::string setting(const char* name) {
   char* text = sphera_web_setting(name);
   std::string value = text;
@@ -88,8 +104,13 @@ std::string setting(const char* name) {
 class WebBackend : public Backend {
  public:
   WebBackend(std::vector<KeyScriptStep> script, WebOptions options)
-      : player_(KeyScriptPlayer::stepsOf(std::move(script)), "in the address", takeScriptCommand),
+      : player_(KeyScriptPlayer::stepsOf(std::move(script)), "in the address",
+                [this](const KeyScriptStep& step) { carryOut(step); }),
         options_(options) {}
+
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+  ~WebBackend() override { stopRecording(); }
 
   void attach(const Screen& screen) override { screen_ = &screen; }
 
@@ -166,23 +187,69 @@ class WebBackend : public Backend {
 
   void textOut(std::string_view) override {}
 
-  void finish() override { presentIfChanged(); }
+  // The last picture shown is the recording's last frame.
+  void finish() override {
+    presentIfChanged();
+    stopRecording();
+  }
 
  private:
-  // A {shot FILE} downloads the picture under that name. The page has no
-  // GIF encoder, so a recording is refused with the page's message, as the
-  // headless programs refuse one they cannot write.
-  static void takeScriptCommand(const KeyScriptStep& step) {
+  // A {shot FILE} downloads the picture under that name, and a recording
+  // its GIF once stopped.
+  void carryOut(const KeyScriptStep& step) {
     switch (step.kind) {
       case KeyScriptStep::Kind::Shot:
         tellPage("save", step.file);
         break;
       case KeyScriptStep::Kind::Record:
+        startRecording(step.file);
+        break;
       case KeyScriptStep::Kind::Stop:
-        tellPage("error", "Key script: GIF recording is not part of the web edition.");
+        stopRecording();
         break;
       default:
         break;
+    }
+  }
+
+  // The page's command, as the window's Shift+F12: a numbered file.
+  void toggleRecording() {
+    if (recording_.active()) {
+      stopRecording();
+    } else {
+      startRecording("");
+    }
+  }
+
+  // `file` in the recording folder, or the next free numbered name there.
+  void startRecording(const std::string& file) {
+    stopRecording();
+    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) {
+      tellPage("error", "Nothing to record yet: the program has not shown its screen.");
+      return;
+    }
+    // Made at the first recording; that it is there already is no fault.
+    mkdir(kRecordingFolder, 0755);
+    const PictureAspect aspect =
+        parsePictureAspect(setting("aspect")).value_or(PictureAspect::Native);
+    const bool started =
+        file.empty()
+            ? recording_.startNumbered(*screen_, aspect, kRecordingFolder)
+            : recording_.start(*screen_, std::string(kRecordingFolder) + "/" + file, aspect);
+    if (started) {
+      tellPage("recording", recording_.path());
+    } else {
+      tellPage("error", "The recording could not start (the browser's console says why).");
+    }
+  }
+
+  void stopRecording() {
+    if (!recording_.active()) return;
+    const std::string path = recording_.path();
+    if (recording_.stop()) {
+      tellPage("recorded", path);
+    } else {
+      tellPage("error", "The recording could not be written (the browser's console says why).");
     }
   }
 
@@ -192,11 +259,15 @@ class WebBackend : public Backend {
     if (sphera_web_stopped() != 0) throw ProgramEnd{};
   }
 
-  static void takeTyped(Keyboard& keyboard) {
+  void takeTyped(Keyboard& keyboard) {
     while (!keyboard.full()) {
       const int key = sphera_web_take_key();
       if (key < 0) break;
-      keyboard.push(static_cast<std::uint8_t>(key));
+      if (key < kFirstCommand) {
+        keyboard.push(static_cast<std::uint8_t>(key));
+      } else if (key == kToggleRecording) {
+        toggleRecording();
+      }
     }
   }
 
@@ -229,6 +300,7 @@ class WebBackend : public Backend {
   void present() {
     if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
     lastPresent_ = emscripten_get_now();
+    recording_.frame(*screen_);
     presentedChanges_ = screen_->changes();
     const int width = std::max(sphera_web_picture_width(), 1);
     const int height = std::max(sphera_web_picture_height(), 1);
@@ -285,6 +357,7 @@ class WebBackend : public Backend {
   const Screen* screen_ = nullptr;
   KeyScriptPlayer player_;
   WebOptions options_;
+  LiveRecording recording_;
   SharpScaler scaler_;
   BlinkingCursor cursor_;
   ScreenMode configuredFor_ = ScreenMode::None;
