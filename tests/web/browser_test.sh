@@ -147,6 +147,15 @@ if [[ $message != *"key script"*"malformed"* || $message != *"column"* ]]; then
   failures=$((failures + 1))
 fi
 
+# A recording's name from the address names a download, not a place.
+cases=$((cases + 1))
+message=$(page "program=4&keys=$(encode '{record ../molecules/X.DAT}1\n30\n')" \
+  --until "document.getElementById('message').textContent !== ''" | field message) || message=
+if [[ $message != *"cannot contain a folder"* ]]; then
+  echo "FAIL: a recording named with a folder was not refused; the page said: $message"
+  failures=$((failures + 1))
+fi
+
 # The recordings. Each frame as a picture's checksum, one a line; the first
 # is whole, later ones only where the screen changed.
 frames() { convert "$1" -coalesce -format '%#\n' info: 2>/dev/null; }

@@ -224,6 +224,12 @@ class WebBackend : public Backend {
   // `file` in the recording folder, or the next free numbered name there.
   void startRecording(const std::string& file) {
     stopRecording();
+    // The name comes from the address: it names a download, never a place
+    // elsewhere in the program's files.
+    if (file.find('/') != std::string::npos || file == "." || file == "..") {
+      tellPage("error", "Key script: a recording's name cannot contain a folder: " + file);
+      return;
+    }
     if (screen_ == nullptr || screen_->mode() == ScreenMode::None) {
       tellPage("error", "Nothing to record yet: the program has not shown its screen.");
       return;
