@@ -9,6 +9,14 @@
 // sleep is found by identity, and main at the one moment the runtime looks
 // it up: the call that starts the program, right after this hook.
 Module['instantiateWasm'] = function(imports, receiveInstance) {
+  // What this relies on of the toolchain's own script (Debian 12's
+  // emscripten); another version may name them otherwise.
+  if (typeof wasmBinaryFile !== 'string' || typeof readyPromiseReject !== 'function' ||
+      typeof sphera_web_sleep !== 'function') {
+    Module['spheraPage'].event('error', 'This build of the page was made with an emscripten it ' +
+                               'does not know; add ?waits=asyncify to the address to use the other.');
+    return false;
+  }
   var suspendingSleep = new WebAssembly.Suspending(function(ms) {
     return new Promise(function(wakeUp) { Module['spheraPage'].sleep(ms, wakeUp); });
   });
