@@ -4,10 +4,10 @@
 # The page in headless Chromium draws what the native headless programs
 # draw: the address's key script is typed, and the screen the page gives
 # back (shot=1) is compared pixel for pixel with the native snapshot of the
-# same keys on the same molecules, in both programs and both builds. Also: a molecule added
-# through the page's picker (converted in the page, kept in the browser)
-# shows in the menu of the next visit as the native converter's file does,
-# a malformed key script in the address is reported on the page, and the
+# same keys on the same molecules, in both programs and both builds. Also:
+# a molecule added through the page's picker (converted in the page, kept in
+# the browser) shows in the menu of the next visit as the native converter's
+# file does, a malformed key script in the address is reported on the page, and the
 # page records GIFs: the key script's, frame for frame the native
 # recording's, and the "Record GIF" button's.
 #
