@@ -7,8 +7,8 @@
 # same keys on the same molecules, in both programs and both builds. Also:
 # a molecule added through the page's picker (converted in the page, kept in
 # the browser) shows in the menu of the next visit as the native converter's
-# file does, a malformed key script in the address is reported on the page, and the
-# page records GIFs: the key script's, frame for frame the native
+# file does, a malformed key script in the address is reported on the page,
+# and the page records GIFs: the key script's, frame for frame the native
 # recording's, and the "Record GIF" button's.
 #
 #   browser_test.sh NATIVE_BUILD_DIR
