@@ -14,17 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/headless.h"
-#include "platform/backends/key_script.h"
-#include "platform/backends/key_script_player.h"
-#include "platform/backends/settings.h"
+#include "backends/common/key_script.h"
+#include "backends/common/key_script_player.h"
+#include "backends/common/settings.h"
+#include "backends/headless/headless.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
 #if SPHERA_HAVE_WINDOW
-#include "platform/backends/window.h"
+#include "backends/window/window.h"
 #endif
 
 namespace sphera {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which of SDL's video drivers are worth starting when the user named none.
 #if SPHERA_HAVE_WINDOW
-#include "platform/backends/window_display.h"
+#include "backends/window/window_display.h"
 
 #include <gtest/gtest.h>
 
