@@ -16,8 +16,10 @@ add_library(sphera_headless STATIC
   src/backends/headless/headless_terminal.cpp)
 target_link_libraries(sphera_headless PUBLIC sphera_backend_common sphera_capture)
 
-add_library(sphera_presenter STATIC src/backends/presenter/blinking_cursor.cpp)
-target_link_libraries(sphera_presenter PUBLIC sphera_capture)
+add_library(sphera_presenter STATIC
+  src/backends/presenter/blinking_cursor.cpp src/backends/presenter/frame_pacer.cpp
+  src/backends/presenter/presenter.cpp)
+target_link_libraries(sphera_presenter PUBLIC sphera_backend_common sphera_capture)
 
 add_library(sphera_backends INTERFACE)
 target_link_libraries(sphera_backends INTERFACE sphera_headless sphera_presenter

@@ -172,7 +172,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   # screen's own tests need a newer clang than this toolchain's).
   set(node_unit_tests numbers text_value text ring_buffer pixel_row screen_fill font console
       keyboard_script key_script dos_names dir_listing command text_file scaler picture_aspect
-      gif_recorder
+      gif_recorder blinking_cursor presenter
       mol2dat mol2dat_orient mol2dat_molecules)
   set(unit_sources "")
   foreach(unit ${node_unit_tests})

@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -35,10 +35,8 @@
 #include <vector>
 
 #include "backends/common/key_script_player.h"
-#include "backends/presenter/blinking_cursor.h"
+#include "backends/presenter/presenter.h"
 #include "capture/picture_aspect.h"
-#include "capture/scaler.h"
-#include "capture/screen_recording.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -81,11 +79,6 @@ EM_JS(char*, sphera_web_setting, (const char* name), {
 namespace sphera {
 namespace {
 
-// A screen changed by anything but the strip is handed to the page at most
-// this often while the program polls.
-constexpr double kPresentInterval_ms = 16;
-constexpr int kDefaultFramesPerSecond = 30;
-
 // Codes from this one up in the page's key queue are the page's commands,
 // carried out in turn with the keys typed around them.
 constexpr int kFirstCommand = 256;
@@ -101,35 +94,28 @@ std::string setting(const char* name) {
   return value;
 }
 
-class WebBackend : public Backend {
+class WebBackend : public Backend, private PresenterHost {
  public:
   WebBackend(std::vector<KeyScriptStep> script, WebOptions options)
       : player_(KeyScriptPlayer::stepsOf(std::move(script)), "in the address",
-                [this](const KeyScriptStep& step) { carryOut(step); }),
+                [this](const KeyScriptStep& step) { presenter_.carryOut(step); }),
         options_(options) {}
 
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
-  ~WebBackend() override { stopRecording(); }
+  ~WebBackend() override { presenter_.stopRecording(); }
 
-  void attach(const Screen& screen) override { screen_ = &screen; }
+  void attach(const Screen& screen) override { presenter_.attach(screen); }
 
   void modeChanged() override {
-    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
-    const Screen& screen = *screen_;
-    const std::span<const std::uint32_t> palette = paletteOf(screen.mode());
+    const Screen* screen = presenter_.screen();
+    if (screen == nullptr || screen->mode() == ScreenMode::None) return;
+    const std::span<const std::uint32_t> palette = paletteOf(screen->mode());
     palette_.assign(palette.begin(), palette.end());
-    // Canvas pixels are R, G, B, A in memory: 0xAABBGGRR read as one word.
-    colours_.fill(0);
-    for (std::size_t i = 0; i < palette.size() && i < colours_.size(); ++i) {
-      const std::uint32_t rgb = palette[i];
-      colours_[i] = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-    }
-    sphera_web_show_mode(screen.pixels().data(), screen.width(), screen.height(), palette_.data(),
-                         static_cast<int>(palette_.size()));
-    shown_.assign(screen.pixels().size(), 0);
-    fullRedraw_ = true;
-    present();
+    sphera_web_show_mode(screen->pixels().data(), screen->width(), screen->height(),
+                         palette_.data(), static_cast<int>(palette_.size()));
+    presenter_.modeChanged();
+    presenter_.present();
   }
 
   void pumpKeys(Keyboard& keyboard, Pump pump) override {
@@ -139,42 +125,29 @@ class WebBackend : public Backend {
     if (options_.shotWhenUsedUp && !shotTaken_ && pump != Pump::Read && !countedByWait &&
         player_.usedUp() && keyboard.empty()) {
       shotTaken_ = true;
-      present();
+      presenter_.present();
       tellPage("shot", "");
     }
     switch (pump) {
       case Pump::Poll:
-        if (screen_ != nullptr && screen_->pastes() != pacedPastes_) {
-          const double pasted = emscripten_get_now();
-          pacedPastes_ = screen_->pastes();
-          if (options_.timeTheSheet && sheetStart_ >= 0) {
-            tellPage("bench", std::to_string(pasted - sheetStart_));
-            sheetStart_ = -1;
-          }
-          present();
-          paceFrame(pasted, keyboard);
-        } else if (emscripten_get_now() - lastPresent_ >= kPresentInterval_ms) {
-          presentIfChanged();
-        }
+        presenter_.poll(keyboard);
         break;
       case Pump::Read:
-        // Reading a key means the playback, if any, is over: the next one
-        // starts a schedule of its own, and the next sheet is timed from here.
-        deadline_ = 0;
+        // The next sheet is timed from here.
         sheetStart_ = emscripten_get_now();
-        pacedPastes_ = screen_ != nullptr ? screen_->pastes() : 0;
-        presentIfChanged();
+        presenter_.forgetPastes();
+        presenter_.read();
         break;
       case Pump::Wait:
-        presentIfChanged();
+        presenter_.presentIfChanged();
         // The page also wakes the program when the canvas changes size, so
         // the picture is drawn again at once.
         while (keyboard.empty()) {
           // Woken for the cursor's next blink too.
-          sphera_web_sleep(cursor_.msUntilBlink(BlinkingCursor::Clock::now()));
+          sphera_web_sleep(presenter_.msUntilBlink());
           endIfStopped();
           takeTyped(keyboard);
-          presentIfChanged();
+          presenter_.presentIfChanged();
         }
         sheetStart_ = emscripten_get_now();
         break;
@@ -189,73 +162,118 @@ class WebBackend : public Backend {
 
   // The last picture shown is the recording's last frame.
   void finish() override {
-    presentIfChanged();
-    stopRecording();
+    presenter_.presentIfChanged();
+    presenter_.stopRecording();
   }
 
  private:
-  // A {shot FILE} downloads the picture under that name, and a recording
-  // its GIF once stopped.
-  void carryOut(const KeyScriptStep& step) {
-    switch (step.kind) {
-      case KeyScriptStep::Kind::Shot:
-        tellPage("save", step.file);
-        break;
-      case KeyScriptStep::Kind::Record:
-        startRecording(step.file);
-        break;
-      case KeyScriptStep::Kind::Stop:
-        stopRecording();
-        break;
-      default:
-        break;
+  // The picture, for the presenter: canvas pixels are R, G, B, A in memory,
+  // 0xAABBGGRR read as one word.
+  bool showing() const override { return true; }
+  std::uint32_t pixelOf(std::uint32_t rgb) const override {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  }
+
+  std::optional<PictureTarget> target() override {
+    const int width = std::max(sphera_web_picture_width(), 1);
+    const int height = std::max(sphera_web_picture_height(), 1);
+    const bool renewed = width != pictureWidth_ || height != pictureHeight_;
+    if (renewed) {
+      picture_.assign(static_cast<std::size_t>(width) * height, 0);
+      pictureWidth_ = width;
+      pictureHeight_ = height;
+    }
+    return PictureTarget{picture_.data(), width, width, height, renewed};
+  }
+
+  bool resized(int width, int height) const override {
+    return sphera_web_picture_width() != width || sphera_web_picture_height() != height;
+  }
+
+  void send(const PixelRect& area, bool) override {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      std::uint32_t* row = picture_.data() + static_cast<std::ptrdiff_t>(y) * pictureWidth_;
+      for (int x = area.x; x < area.x + area.width; ++x) row[x] |= 0xFF000000U;  // opaque
+    }
+    sphera_web_blit(picture_.data(), pictureWidth_, pictureHeight_, area.x, area.y, area.width,
+                    area.height);
+  }
+
+  // The page draws the cursor over the canvas, so saved pictures never
+  // show it.
+  void showCursor(const std::optional<PixelRect>& area, std::uint32_t rgb) override {
+    if (!area) {
+      sphera_web_cursor(0, 0, 0, 0, 0);
+      return;
+    }
+    sphera_web_cursor(area->x, area->y, area->width, area->height, static_cast<int>(rgb));
+  }
+
+  // The pace: the page's setting, and its timers for the sleep.
+  int framesPerSecond() override { return std::clamp(sphera_web_fps(), 1, 240); }
+
+  void polled(bool stripFrame, Clock::time_point) override {
+    // Tells the page how long the sheet took to its first strip frame.
+    if (stripFrame && options_.timeTheSheet && sheetStart_ >= 0) {
+      tellPage("bench", std::to_string(emscripten_get_now() - sheetStart_));
+      sheetStart_ = -1;
     }
   }
 
-  // The page's command, as the window's Shift+F12: a numbered file.
-  void toggleRecording() {
-    if (recording_.active()) {
-      stopRecording();
-    } else {
-      startRecording("");
-    }
+  void sleepFor(Clock::duration left, Keyboard& keyboard) override {
+    sphera_web_sleep(std::chrono::duration<double, std::milli>(left).count());
+    endIfStopped();
+    takeTyped(keyboard);
   }
 
-  // `file` in the recording folder, or the next free numbered name there.
-  void startRecording(const std::string& file) {
-    stopRecording();
+  bool interrupted(const Keyboard& keyboard) const override { return !keyboard.empty(); }
+
+  // The captures: a {shot FILE} downloads the picture under that name, and
+  // a recording its GIF once stopped. The file is made in memory, away from
+  // the molecule folder the program lists.
+  bool saveShot(const Screen&, const std::string& file) override {
+    tellPage("save", file);
+    return true;
+  }
+
+  PictureAspect recordingAspect() override {
+    return parsePictureAspect(setting("aspect")).value_or(PictureAspect::Native);
+  }
+  std::string recordingFolder() override { return kRecordingFolder; }
+  std::string recordingPath(const std::string& file) override {
+    return std::string(kRecordingFolder) + "/" + file;
+  }
+
+  bool mayRecord(const Screen& screen, const std::string& file) override {
     // The name comes from the address: it names a download, never a place
     // elsewhere in the program's files.
     if (file.find('/') != std::string::npos || file == "." || file == "..") {
       tellPage("error", "Key script: a recording's name cannot contain a folder: " + file);
-      return;
+      return false;
     }
-    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) {
+    if (screen.mode() == ScreenMode::None) {
       tellPage("error", "Nothing to record yet: the program has not shown its screen.");
-      return;
+      return false;
     }
     // Made at the first recording; that it is there already is no fault.
     mkdir(kRecordingFolder, 0755);
-    const PictureAspect aspect =
-        parsePictureAspect(setting("aspect")).value_or(PictureAspect::Native);
-    const bool started =
-        file.empty()
-            ? recording_.startNumbered(*screen_, aspect, kRecordingFolder)
-            : recording_.start(*screen_, std::string(kRecordingFolder) + "/" + file, aspect);
-    if (started) {
-      tellPage("recording", recording_.path());
-    } else {
-      tellPage("error", "The recording could not start (the browser's console says why).");
-    }
+    return true;
   }
 
-  void stopRecording() {
-    if (!recording_.active()) return;
-    const std::string path = recording_.path();
-    if (recording_.stop()) {
-      tellPage("recorded", path);
-    } else {
-      tellPage("error", "The recording could not be written (the browser's console says why).");
+  void recordingChanged(RecordingEvent event, const std::string& path) override {
+    switch (event) {
+      case RecordingEvent::Started:
+        tellPage("recording", path);
+        break;
+      case RecordingEvent::NotStarted:
+        tellPage("error", "The recording could not start (the browser's console says why).");
+        break;
+      case RecordingEvent::Written:
+        tellPage("recorded", path);
+        break;
+      case RecordingEvent::NotWritten:
+        tellPage("error", "The recording could not be written (the browser's console says why).");
+        break;
     }
   }
 
@@ -265,6 +283,8 @@ class WebBackend : public Backend {
     if (sphera_web_stopped() != 0) throw ProgramEnd{};
   }
 
+  // The page's commands are carried out in turn with the keys typed around
+  // them; the one it has is the window's Shift+F12, a numbered recording.
   void takeTyped(Keyboard& keyboard) {
     while (!keyboard.full()) {
       const int key = sphera_web_take_key();
@@ -272,112 +292,20 @@ class WebBackend : public Backend {
       if (key < kFirstCommand) {
         keyboard.push(static_cast<std::uint8_t>(key));
       } else if (key == kToggleRecording) {
-        toggleRecording();
+        presenter_.toggleRecording();
       }
     }
   }
 
-  void presentIfChanged() {
-    if (screen_ == nullptr) return;
-    if (fullRedraw_ || screen_->changes() != presentedChanges_ ||
-        sphera_web_picture_width() != scaler_.pictureWidth() ||
-        sphera_web_picture_height() != scaler_.pictureHeight()) {
-      present();
-    } else {
-      showCursor();
-    }
-  }
-
-  // Tells the page where the cursor is drawn now, when that changed (or the
-  // picture was just drawn again: `redrawn`, e.g. at another size).
-  void showCursor(bool redrawn = false) {
-    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
-    if (!cursor_.follow(screen_->cursor(), BlinkingCursor::Clock::now()) && !redrawn) return;
-    if (!cursor_.lit()) {
-      sphera_web_cursor(0, 0, 0, 0, 0);
-      return;
-    }
-    const PixelRect area = scaler_.pictureArea(cursor_.area(screen_->geometry()));
-    const auto ink = static_cast<std::size_t>(screen_->highestColour());
-    sphera_web_cursor(area.x, area.y, area.width, area.height,
-                      ink < palette_.size() ? static_cast<int>(palette_[ink]) : 0xFFFFFF);
-  }
-
-  void present() {
-    if (screen_ == nullptr || screen_->mode() == ScreenMode::None) return;
-    lastPresent_ = emscripten_get_now();
-    recording_.frame(*screen_);
-    presentedChanges_ = screen_->changes();
-    const int width = std::max(sphera_web_picture_width(), 1);
-    const int height = std::max(sphera_web_picture_height(), 1);
-    if (width != scaler_.pictureWidth() || height != scaler_.pictureHeight() ||
-        configuredFor_ != screen_->mode()) {
-      scaler_.configure(screen_->width(), screen_->height(), width, height);
-      picture_.assign(static_cast<std::size_t>(width) * height, 0);
-      configuredFor_ = screen_->mode();
-      fullRedraw_ = true;
-    }
-    const std::span<const std::uint8_t> pixels = screen_->pixels();
-    const PixelRect changed = fullRedraw_ ? PixelRect{0, 0, screen_->width(), screen_->height()}
-                                          : changedArea(shown_, pixels, screen_->width());
-    const bool redrawn = fullRedraw_;
-    fullRedraw_ = false;
-    if (changed.empty()) {
-      showCursor(redrawn);
-      return;
-    }
-    const PixelRect area = scaler_.pictureArea(changed);
-    scaler_.render(pixels, colours_, area, picture_.data(), width);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      std::uint32_t* row = picture_.data() + static_cast<std::ptrdiff_t>(y) * width;
-      for (int x = area.x; x < area.x + area.width; ++x) row[x] |= 0xFF000000U;  // opaque
-    }
-    for (int y = changed.y; y < changed.y + changed.height; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * screen_->width();
-      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + changed.x), changed.width,
-                  shown_.begin() + static_cast<std::ptrdiff_t>(row + changed.x));
-    }
-    sphera_web_blit(picture_.data(), width, height, area.x, area.y, area.width, area.height);
-    showCursor(redrawn);
-  }
-
-  // Sleeps until the strip frame just shown has had its time; a key, typed
-  // now or already waiting in the buffer, ends the sleep early.
-  void paceFrame(double pasted, Keyboard& keyboard) {
-    const int fps = std::clamp(sphera_web_fps(), 1, 240);
-    const double interval = 1000.0 / (fps > 0 ? fps : kDefaultFramesPerSecond);
-    const double now = emscripten_get_now();
-    deadline_ += interval;
-    // A playback's first frame, or far behind (a hidden tab): start the
-    // schedule again from this frame rather than rush frames to catch up.
-    if (deadline_ < now - interval || deadline_ > now + interval) deadline_ = pasted + interval;
-    for (;;) {
-      const double left = deadline_ - emscripten_get_now();
-      if (left <= 0 || !keyboard.empty()) break;
-      sphera_web_sleep(left);
-      endIfStopped();
-      takeTyped(keyboard);
-    }
-  }
-
-  const Screen* screen_ = nullptr;
+  Presenter presenter_{*this};
   KeyScriptPlayer player_;
   WebOptions options_;
-  LiveRecording recording_;
-  SharpScaler scaler_;
-  BlinkingCursor cursor_;
-  ScreenMode configuredFor_ = ScreenMode::None;
   std::vector<std::uint32_t> picture_;  // what the canvas shows
-  std::vector<std::uint8_t> shown_;     // the screen as last presented
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
   std::vector<std::uint32_t> palette_;
-  std::array<std::uint32_t, 256> colours_{};
-  std::uint64_t presentedChanges_ = 0;
-  std::uint64_t pacedPastes_ = 0;
-  bool fullRedraw_ = true;
   bool shotTaken_ = false;
   double sheetStart_ = -1;
-  double deadline_ = 0;
-  double lastPresent_ = 0;
 };
 
 }  // namespace
