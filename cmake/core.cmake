@@ -4,17 +4,25 @@
 # the text rules and safe file writing, the emulated PC without any way of
 # showing it, and the viewer once per program.
 
+# What the machine asks of the system it runs on (platform/host.h), and the
+# stop signals: the file for this system is chosen by the build that
+# includes this one (sphera_host_system).
+add_library(sphera_host STATIC src/platform/host_files.cpp src/platform/stop_request.cpp
+            ${sphera_host_system})
+target_include_directories(sphera_host PUBLIC src)
+
 # Text rules and safe file writing, shared by the machine and the converter.
 set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})
 target_include_directories(sphera_common PUBLIC src)
+target_link_libraries(sphera_common PUBLIC sphera_host)
 
 # The emulated PC, without any way of showing it.
 set(platform_sources
   src/platform/command.cpp src/platform/console.cpp src/platform/dir_listing.cpp
   src/platform/dos_names.cpp src/platform/failure.cpp src/platform/font.cpp
   src/platform/keyboard.cpp src/platform/machine.cpp src/platform/numbers.cpp
-  src/platform/pixel_row.cpp src/platform/screen.cpp src/platform/stop_request.cpp
+  src/platform/pixel_row.cpp src/platform/screen.cpp
   src/platform/text_file.cpp src/platform/text_value.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)

@@ -35,6 +35,7 @@ endif()
 add_compile_options(${web_exceptions})
 add_link_options(${web_exceptions})
 
+set(sphera_host_system src/platform/host_web.cpp)
 include(cmake/core.cmake)
 
 # giflib from the source of the version Debian ships, with Debian's patches
@@ -63,8 +64,10 @@ add_library(sphera_capture STATIC
   src/capture/screen_recording.cpp)
 target_link_libraries(sphera_capture PUBLIC sphera_platform PRIVATE giflib)
 include(cmake/backends.cmake)
-# What the C library leaves out, for every program of this build.
-target_sources(sphera_headless PRIVATE src/backends/web/web_posix.cpp)
+# No window here.
+add_library(sphera_window STATIC src/backends/window/no_window.cpp)
+target_link_libraries(sphera_window PUBLIC sphera_backend_common)
+target_link_libraries(sphera_backends INTERFACE sphera_window)
 
 # The page's converter reads the built-in formats only.
 set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)

@@ -3,16 +3,14 @@
 // Parsing key scripts, step by step, into what a backend plays out.
 #include "backends/common/key_script.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "platform/failure.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace sphera {
@@ -193,11 +191,10 @@ std::shared_ptr<KeyScriptReader> keyScriptFrom(HostInput input) {
   return std::make_shared<KeyScriptReader>(
       [file](char* into, std::size_t room, bool wait) -> std::optional<std::size_t> {
         if (wait) {
-          if (!waitReadable(file->fd())) throw ProgramEnd{};
-        } else {
-          pollfd watched{file->fd(), POLLIN, 0};
+          if (host::waitReadable(file->fd()) == host::Wait::Stopped) throw ProgramEnd{};
+        } else if (!host::readableNow(file->fd())) {
           // Nothing there yet, or no answer: the step waits for the next try.
-          if (poll(&watched, 1, 0) <= 0) return std::nullopt;
+          return std::nullopt;
         }
         return file->read(into, room);
       });

@@ -3,17 +3,16 @@
 // The terminal headless backend: keys typed live at a terminal, read raw
 // (no line editing, no echo, Ctrl-C as a key), the terminal put back at the
 // end. The screen is not shown; printed text goes to standard output.
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 
 #include "backends/headless/headless.h"
 #include "backends/headless/headless_session.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/stop_request.h"
 
@@ -74,22 +73,7 @@ class TerminalBackend : public HeadlessSession {
   // key or a stop signal). Keys already read but not yet taken come first.
   void readKeys(int timeout_ms) {
     if (!pending_.empty() || endOfInput_) return;
-    // The stop signals are let through only inside ppoll, so one that
-    // arrives just before the wait still ends it.
-    sigset_t stopSignals;
-    sigset_t previous;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopSignals, &previous);
-    pollfd watched{fd_, POLLIN, 0};
-    int ready = 0;
-    if (!stopRequested()) {
-      timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
-      ready = ppoll(&watched, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (ready <= 0) return;
+    if (host::waitReadable(fd_, timeout_ms) != host::Wait::Ready) return;
 
     unsigned char bytes[256];
     const ssize_t count = read(fd_, bytes, sizeof bytes);

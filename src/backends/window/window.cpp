@@ -348,6 +348,8 @@ void watchDisplayConnection() {
 
 }  // namespace
 
+bool windowBackendBuilt() { return true; }
+
 bool openWindowDisplay() {
   static const bool opened = [] {
     // Stop signals are ours to turn into a normal end; SDL would make them

@@ -13,6 +13,10 @@
 
 namespace sphera {
 
+// Whether this build has the window backend at all (no_window.cpp stands
+// in for it in one without SDL2).
+bool windowBackendBuilt();
+
 // Starts the display the window will be shown on, once: true when one can be
 // reached (a real one, or the video driver SDL_VIDEODRIVER names).
 bool openWindowDisplay();
