@@ -14,18 +14,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/headless.h"
-#include "platform/backends/key_script.h"
-#include "platform/backends/key_script_player.h"
-#include "platform/backends/settings.h"
+#include "backends/common/key_script.h"
+#include "backends/common/key_script_player.h"
+#include "backends/common/settings.h"
+#include "backends/headless/headless.h"
+#include "backends/window/window.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
-#if SPHERA_HAVE_WINDOW
-#include "platform/backends/window.h"
-#endif
 
 namespace sphera {
 namespace {
@@ -57,12 +55,10 @@ void printUsage(const char* program) {
 // its key script unusable. The message has been printed.
 constexpr int kCannotStart = exit_status::kUnusableSettings;
 
-#if SPHERA_HAVE_WINDOW
 int noDisplay() {
   std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
   return kCannotStart;
 }
-#endif
 
 struct KeyScriptInput {
   std::shared_ptr<KeyScriptReader> reader;
@@ -134,14 +130,11 @@ int launch(int argc, char** argv) {
     return kCannotStart;
   }
 
-#if !SPHERA_HAVE_WINDOW
-  if (display == "window") {
+  if (display == "window" && !windowBackendBuilt()) {
     std::fprintf(stderr, "This build has no window backend; use SPHERA_DISPLAY=headless.\n");
     return kCannotStart;
   }
-#endif
 
-#if SPHERA_HAVE_WINDOW
   // Whether there is a display decides everything after it, so it is the
   // first thing settled; a window asked for where none can be shown stops
   // here.
@@ -149,7 +142,6 @@ int launch(int argc, char** argv) {
   if (display == "window" && !displayReachable) {
     return noDisplay();
   }
-#endif
 
   // The script SPHERA_KEYS names is read once, whichever backend types it.
   const std::string keysPath = environment("SPHERA_KEYS");
@@ -163,7 +155,6 @@ int launch(int argc, char** argv) {
   if (!aspect) return kCannotStart;
 
   std::unique_ptr<Backend> backend;
-#if SPHERA_HAVE_WINDOW
   if (displayReachable) {
     // A key script types its keys into the window first (for demonstrations
     // and tests); the real keyboard carries on after it. The reader is
@@ -176,7 +167,6 @@ int launch(int argc, char** argv) {
   if (!backend && display == "window") {
     return noDisplay();
   }
-#endif
   if (!backend) {
     HeadlessOptions options;
     const std::string shot = environment("SPHERA_SHOT");

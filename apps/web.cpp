@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/key_script.h"
+#include "backends/web/web.h"
 #include "mol2dat/converter.h"
-#include "platform/backends/key_script.h"
-#include "platform/backends/web.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"

@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/common/key_script.h"
+#include "backends/window/window.h"
 #include "platform/backend.h"
-#include "platform/backends/key_script.h"
-#include "platform/backends/window.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -4,15 +4,26 @@
 # the text rules and safe file writing, the emulated PC without any way of
 # showing it, and the viewer once per program.
 
+# What the machine asks of the system it runs on (platform/host.h), and the
+# stop signals: the file for this system is chosen by the build that
+# includes this one (sphera_host_system).
+add_library(sphera_host STATIC src/platform/host_files.cpp src/platform/stop_request.cpp
+            ${sphera_host_system})
+target_include_directories(sphera_host PUBLIC src)
+
 # Text rules and safe file writing, shared by the machine and the converter.
 set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})
 target_include_directories(sphera_common PUBLIC src)
+target_link_libraries(sphera_common PUBLIC sphera_host)
 
 # The emulated PC, without any way of showing it.
-file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
-list(REMOVE_ITEM platform_sources ${PROJECT_SOURCE_DIR}/src/platform/atomic_file.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/host_input.cpp ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
+set(platform_sources
+  src/platform/command.cpp src/platform/console.cpp src/platform/dir_listing.cpp
+  src/platform/dos_names.cpp src/platform/failure.cpp src/platform/font.cpp
+  src/platform/keyboard.cpp src/platform/machine.cpp src/platform/numbers.cpp
+  src/platform/pixel_row.cpp src/platform/screen.cpp
+  src/platform/text_file.cpp src/platform/text_value.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)
 target_link_libraries(sphera_platform PUBLIC sphera_common)
@@ -21,7 +32,10 @@ target_link_libraries(sphera_platform PUBLIC sphera_common)
 # thing that differs, so each library adds the file that defines
 # activeProfile() to the same compiled objects. Whatever links a library gets
 # that program's profile; nothing else chooses one.
-file(GLOB viewer_sources CONFIGURE_DEPENDS src/viewer/*.cpp)
+set(viewer_sources
+  src/viewer/catalogue.cpp src/viewer/driver.cpp src/viewer/geometry.cpp
+  src/viewer/molecule_file.cpp src/viewer/painter.cpp src/viewer/playback.cpp
+  src/viewer/profile.cpp src/viewer/sheet.cpp)
 add_library(sphera_viewer_objects OBJECT ${viewer_sources})
 target_link_libraries(sphera_viewer_objects PUBLIC sphera_platform)
 foreach(colours 4 16)

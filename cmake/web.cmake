@@ -35,6 +35,7 @@ endif()
 add_compile_options(${web_exceptions})
 add_link_options(${web_exceptions})
 
+set(sphera_host_system src/platform/host_web.cpp)
 include(cmake/core.cmake)
 
 # giflib from the source of the version Debian ships, with Debian's patches
@@ -57,10 +58,16 @@ target_compile_options(giflib PRIVATE -Wno-extra -Wno-pedantic)
 
 
 # No libpng here: the web files encode PNGs themselves.
-file(GLOB backend_sources CONFIGURE_DEPENDS src/platform/backends/*.cpp)
-list(FILTER backend_sources EXCLUDE REGEX "/(window[^/]*|png_encode|web)\\.cpp$")
-add_library(sphera_backends STATIC ${backend_sources})
-target_link_libraries(sphera_backends PUBLIC sphera_platform PRIVATE giflib)
+add_library(sphera_capture STATIC
+  src/capture/gif_recorder.cpp src/capture/picture_aspect.cpp src/capture/png_encode_web.cpp
+  src/capture/png_screenshot.cpp src/capture/png_writer.cpp src/capture/scaler.cpp
+  src/capture/screen_recording.cpp)
+target_link_libraries(sphera_capture PUBLIC sphera_platform PRIVATE giflib)
+include(cmake/backends.cmake)
+# No window here.
+add_library(sphera_window STATIC src/backends/window/no_window.cpp)
+target_link_libraries(sphera_window PUBLIC sphera_backend_common)
+target_link_libraries(sphera_backends INTERFACE sphera_window)
 
 # The page's converter reads the built-in formats only.
 set(SPHERA_OPENBABEL OFF CACHE BOOL "" FORCE)
@@ -106,7 +113,7 @@ else()
        "-sASYNCIFY_ONLY=['main','*sphera::*','dynCall_*']")
   set(web_program_suffix "-asyncify")
 endif()
-add_library(sphera_web STATIC apps/web.cpp src/platform/backends/web.cpp)
+add_library(sphera_web STATIC apps/web.cpp src/backends/web/web.cpp)
 target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(sphera_web PUBLIC sphera_backends mol2dat_core)
 foreach(colours 4 16)
@@ -150,7 +157,10 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  file(GLOB viewer_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/viewer_*_test.cpp)
+  set(viewer_test_sources
+    tests/viewer_catalogue_test.cpp tests/viewer_geometry_test.cpp
+    tests/viewer_molecule_file_test.cpp tests/viewer_painter_test.cpp
+    tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp)
   foreach(colours 4 16)
     add_executable(viewer_tests${colours} ${viewer_test_sources} tests/test_support.cpp)
     target_compile_definitions(viewer_tests${colours} PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -165,7 +175,7 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   # screen's own tests need a newer clang than this toolchain's).
   set(node_unit_tests numbers text_value text ring_buffer pixel_row screen_fill font console
       keyboard_script key_script dos_names dir_listing command text_file scaler picture_aspect
-      gif_recorder
+      gif_recorder blinking_cursor presenter
       mol2dat mol2dat_orient mol2dat_molecules)
   set(unit_sources "")
   foreach(unit ${node_unit_tests})

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/common/key_script.h"
 #include "fuzz_support.h"
-#include "platform/backends/key_script.h"
 #include "platform/keyboard.h"
 
 namespace sphera::fuzzing {

@@ -19,13 +19,14 @@ mapfile -t sources < <(git ls-files 'src/*.cpp' 'apps/*.cpp' |
 status=0
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -n 1 clang-tidy -p build/tidy --quiet >"$log" 2>&1 || status=$?
-# The web edition's own files are built only for WebAssembly: checked with
-# that toolchain's headers when it is installed (the headers they share with
-# the rest are checked above).
+# The web edition's own files (its backend's folder, the page's programs,
+# and the files named *_web.cpp that the build chooses for that system) are
+# built only for WebAssembly: checked with that toolchain's headers when it
+# is installed (the headers they share with the rest are checked above).
 web_sources=()
 sysroot=/usr/share/emscripten/cache/sysroot
 if [[ -d $sysroot/include ]]; then
-  mapfile -t web_sources < <(git ls-files 'src/*.cpp' 'apps/*.cpp' | grep -E '/web[^/]*\.cpp$')
+  mapfile -t web_sources < <(git ls-files 'src/backends/web/*.cpp' 'apps/web*.cpp' 'src/*_web.cpp')
   printf '%s\n' "${web_sources[@]}" |
     xargs -P "$(nproc)" -I{} clang-tidy --quiet --header-filter='^$' {} -- -std=c++20 \
       --target=wasm32-unknown-emscripten --sysroot="$sysroot" -nostdinc++ \

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The text cursor of the window and the page: when it blinks and where it
 // is drawn.
-#include "platform/backends/blinking_cursor.h"
+#include "backends/presenter/blinking_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // GIF recordings read back with giflib: frames exact in the picture's own
 // palette, only changed rectangles stored, delays in whole hundredths that
 // keep the average rate.
-#include "platform/backends/gif_recorder.h"
+#include "capture/gif_recorder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backends driven through a real machine: when scripted keys
 // reach the program, when snapshots are taken, and how a session ends.
-#include "platform/backends/headless.h"
+#include "backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/backends/key_script.h"
-#include "platform/backends/key_script_player.h"
+#include "backends/common/key_script.h"
+#include "backends/common/key_script_player.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts: what each script types, and how malformed ones are refused.
-#include "platform/backends/key_script.h"
+#include "backends/common/key_script.h"
 
 #include <gtest/gtest.h>
 

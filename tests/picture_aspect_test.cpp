@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The 4:3 picture: its sizes, and nearest-pixel scaling that keeps every
 // pixel's colour and repeats rows and columns evenly.
-#include "platform/backends/picture_aspect.h"
+#include "capture/picture_aspect.h"
 
 #include <gtest/gtest.h>
 

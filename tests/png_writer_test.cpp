@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // PNG snapshots read back with libpng, text snapshots, and screenshot names.
-#include "platform/backends/png_writer.h"
+#include "capture/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/png_screenshot.h"
+#include "capture/png_screenshot.h"
 #include "platform/screen.h"
 #include "test_support.h"
 

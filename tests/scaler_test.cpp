@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's sharp enlargement and its change tracking, without a window.
-#include "platform/backends/scaler.h"
+#include "capture/scaler.h"
 
 #include <gtest/gtest.h>
 

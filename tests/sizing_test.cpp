@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's opening and smallest sizes, worked out for desktops of
 // several sizes.
-#include "platform/backends/sizing.h"
+#include "backends/window/sizing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which of SDL's video drivers are worth starting when the user named none.
-#if SPHERA_HAVE_WINDOW
-#include "platform/backends/window_display.h"
+#include "backends/window/window_display.h"
 
 #include <gtest/gtest.h>
 
@@ -31,4 +30,3 @@ TEST(WindowDisplay, OnlyDriversThatCanShowAPictureAreTried) {
 
 }  // namespace
 }  // namespace sphera
-#endif

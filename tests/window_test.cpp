@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend's key handling, fed synthetic SDL events. It needs a
 // display (CI runs it under a virtual one) and skips without.
-#include "platform/backends/window.h"
+#include "backends/window/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backends/key_script.h"
+#include "backends/common/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "test_support.h"

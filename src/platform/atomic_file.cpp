@@ -5,7 +5,6 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+
+#include "platform/host.h"
 
 namespace sphera {
 namespace {
@@ -74,7 +75,7 @@ std::string randomLetters() {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, kRandomLetters> bytes{};
-  if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+  if (!host::randomBytes(bytes)) {
     // Without the kernel's randomness the name is merely unlikely to be
     // guessed; exclusive creation still keeps it safe.
     // 64 bits, which the multiplier and the shift need (long has 32 in

@@ -4,90 +4,38 @@
 // that knows `DIR pattern > file`.
 #include "platform/command.h"
 
-#include <dirent.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/atomic_file.h"
 #include "platform/dir_listing.h"
 #include "platform/dos_names.h"
 #include "platform/failure.h"
-#include "platform/stop_request.h"
+#include "platform/host.h"
 #include "platform/text.h"
-
-extern char** environ;
 
 namespace sphera {
 namespace {
 
 bool hasBlank(std::string_view text) { return text.find_first_of(" \t") != std::string_view::npos; }
 
-// Waits for the child to end; false when a stop is requested first.
-bool waitForChild(pid_t child) {
-  // A descriptor for the child can be waited on together with the stop
-  // signals, so a stop that arrives just before the wait is not missed.
-  // (WebAssembly has no such call, and no children either.)
-#ifdef SYS_pidfd_open
-  const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  if (handle >= 0) {
-    const bool ended = waitReadable(handle);
-    ::close(handle);
-    if (!ended) return false;
-  }
-#endif
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return true;
-    if (stopRequested()) return false;
-  }
-  return true;
-}
-
-// A child asked to stop gets a moment to end by itself before it is killed,
-// so no program is left running once this one has ended.
-void endChild(pid_t child) {
-  constexpr auto kGrace = std::chrono::seconds(2);
-  constexpr auto kStep = std::chrono::milliseconds(10);
-  kill(child, SIGTERM);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kGrace;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child || (ended < 0 && errno != EINTR)) return;
-    std::this_thread::sleep_for(kStep);
-  }
-  kill(child, SIGKILL);
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // Started directly, without a shell, so the command line reaches it as one
 // argument exactly as the program wrote it.
 void runCommandProcessor(const char* program, std::string_view commandLine) {
-  std::string slashC = "/C";
-  std::string line(commandLine);
-  std::string name = program;
-  char* argv[] = {name.data(), slashC.data(), line.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
-    fail(Fault::IllegalFunctionCall, Site::RunCommand);
-  }
-  if (!waitForChild(child)) {
-    endChild(child);
-    throw ProgramEnd{};
+  switch (host::runProgram(program, {"/C", std::string(commandLine)})) {
+    case host::Run::Ended:
+      return;
+    case host::Run::CannotStart:
+      fail(Fault::IllegalFunctionCall, Site::RunCommand);
+    case host::Run::Stopped:
+      throw ProgramEnd{};
   }
 }
 
@@ -113,13 +61,11 @@ std::string readableFolder() {
     std::fprintf(stderr, "Cannot list the current folder: %s\n", std::strerror(errno));
     fail(Fault::PathNotFound, Site::DirCommand);
   }
-  DIR* folder = opendir(".");
-  if (folder == nullptr) {
+  if (!host::regularFiles(".")) {
     std::fprintf(stderr, "Cannot list the folder %s: %s\n", shownInMessage(path.data()).c_str(),
                  std::strerror(errno));
     fail(Fault::PathNotFound, Site::DirCommand);
   }
-  closedir(folder);
   return path.data();
 }
 

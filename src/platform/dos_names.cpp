@@ -3,16 +3,14 @@
 // Short names for the files of a folder, and finding a file by one.
 #include "platform/dos_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 
+#include "platform/host.h"
 #include "platform/text.h"
 
 namespace sphera {
@@ -93,10 +91,6 @@ class AliasMaker {
   std::map<std::string, unsigned long> next_;
 };
 
-struct FolderCloser {
-  void operator()(DIR* folder) const { closedir(folder); }
-};
-
 // Where the program stands: the same path and the same folder on disk, so
 // that neither a folder made afresh at the old path nor another path to
 // the same folder is taken for the one whose names were kept.
@@ -130,16 +124,13 @@ std::optional<KeptNames>& keptNames() {
 // The regular file of the current folder whose real name alone matches
 // `name` ignoring case; two that differ only in case are neither meant.
 std::optional<std::string> onlyRealName(std::string_view name) {
-  const std::unique_ptr<DIR, FolderCloser> stream(opendir("."));
-  if (!stream) return std::nullopt;
-  const int folderFd = dirfd(stream.get());
+  const std::optional<std::vector<host::FolderFile>> files = host::regularFiles(".");
+  if (!files) return std::nullopt;
   std::optional<std::string> found;
-  while (const dirent* entry = readdir(stream.get())) {
-    if (!equalsIgnoringCase(entry->d_name, name)) continue;
-    struct stat status {};
-    if (fstatat(folderFd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
+  for (const host::FolderFile& file : *files) {
+    if (!equalsIgnoringCase(file.name, name)) continue;
     if (found) return std::nullopt;
-    found = entry->d_name;
+    found = file.name;
   }
   return found;
 }
@@ -186,16 +177,12 @@ std::vector<std::string> shortNamesFor(const std::vector<std::string>& names) {
 
 std::vector<DosFile> listDosFiles(const std::string& folder) {
   std::vector<DosFile> files;
-  const std::unique_ptr<DIR, FolderCloser> stream(opendir(folder.c_str()));
-  if (!stream) return files;
-  const int folderFd = dirfd(stream.get());
-  while (const dirent* entry = readdir(stream.get())) {
-    struct stat status {};
-    if (fstatat(folderFd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
+  for (host::FolderFile& found :
+       host::regularFiles(folder).value_or(std::vector<host::FolderFile>{})) {
     DosFile file;
-    file.realName = entry->d_name;
-    file.sizeBytes = static_cast<std::uintmax_t>(status.st_size);
-    file.modified = status.st_mtime;
+    file.realName = std::move(found.name);
+    file.sizeBytes = found.sizeBytes;
+    file.modified = found.modified;
     files.push_back(std::move(file));
   }
   std::sort(files.begin(), files.end(),

@@ -3,10 +3,8 @@
 // The stop flag behind SIGTERM and SIGINT.
 #include "platform/stop_request.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 
 namespace sphera {
@@ -44,24 +42,5 @@ void watchStopSignals(bool interrupt) {
 bool stopRequested() { return stopFlag != 0; }
 
 void wakeOnStop(int fd) { wakeFd = fd; }
-
-bool waitReadable(int fd) {
-  // The stop signals are let through only inside ppoll, so one that arrives
-  // between the check and the wait still ends the wait.
-  sigset_t stopSignals;
-  sigset_t previous;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
-  pollfd watched{fd, POLLIN, 0};
-  int ready = -1;
-  while (!stopRequested()) {
-    ready = ppoll(&watched, 1, nullptr, &previous);
-    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return !stopRequested();
-}
 
 }  // namespace sphera

@@ -18,9 +18,4 @@ bool stopRequested();
 // so that a backend blocked somewhere a signal does not reach can be woken.
 void wakeOnStop(int fd);
 
-// Waits until `fd` has something to read (or its end) and returns true;
-// returns false as soon as a stop is requested, even one that came just
-// before the wait.
-bool waitReadable(int fd);
-
 }  // namespace sphera

@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/backends/gif_recorder.h"
-#include "platform/backends/png_writer.h"
-#include "platform/backends/settings.h"
+#include "backends/common/settings.h"
+#include "capture/gif_recorder.h"
+#include "capture/png_writer.h"
 #include "platform/screen.h"
 #include "platform/stop_request.h"
 #include "snap/snap_viewing.h"

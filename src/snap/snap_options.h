@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/picture_aspect.h"
+#include "capture/picture_aspect.h"
 
 namespace sphera::snap {
 
