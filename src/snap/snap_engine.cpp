@@ -59,7 +59,7 @@ struct Viewing {
 };
 
 fs::path checkedInput(const std::string& given) {
-  const fs::path input = fs::absolute(given);
+  fs::path input = fs::absolute(given);
   std::error_code error;
   if (!fs::is_regular_file(input, error)) {
     throw SnapFailure(given + ": " + (fs::exists(input, error) ? "not a file" : "no such file"));
