@@ -110,7 +110,7 @@ int flushedStatus() {
 
 }  // namespace
 
-int launch(int argc, char** argv) {
+int launch(int argc, char** argv, const DisplayProfile& profile) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -118,7 +118,7 @@ int launch(int argc, char** argv) {
       return flushedStatus();
     }
     if (argument == "--version") {
-      std::printf("%s %s\n", activeProfile().moduleName, SPHERA_VERSION);
+      std::printf("%s %s\n", profile.moduleName, SPHERA_VERSION);
       return flushedStatus();
     }
   }
@@ -178,7 +178,8 @@ int launch(int argc, char** argv) {
   }
 
   Machine machine(*backend);
-  const int status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+  const int status =
+      runOnMachine(profile.moduleName, machine, [&profile](Machine& m) { runViewer(m, profile); });
   // A file the session could not write, or a script that failed part way,
   // is told by the backend once the program has ended.
   return status != 0 ? status : backend->exitStatus();

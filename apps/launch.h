@@ -6,6 +6,8 @@
 
 namespace sphera {
 
-int launch(int argc, char** argv);
+struct DisplayProfile;
+
+int launch(int argc, char** argv, const DisplayProfile& profile);
 
 }  // namespace sphera

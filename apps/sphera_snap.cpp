@@ -1,39 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // sphera-snap: one command from a molecule file to its sheet and a spinning
-// GIF. The drawing is done by an engine built with the chosen program's
-// profile (sphera-snap4, sphera-snap16: a process holds one profile only);
-// this front checks the command line, finds the engine beside itself or in
-// ../libexec/sphera, and becomes it, so that one process owns the run, its
-// temporary folder and its outputs from start to end.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+// GIF, drawn by the viewer of the program asked for, in this process.
+#include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "snap/snap_engine.h"
 #include "snap/snap_options.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path findEngine(int program) {
-  const std::string name = "sphera-snap" + std::to_string(program);
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  const fs::path here = error ? fs::path(".") : self.parent_path();
-  for (const fs::path& candidate : {here / name, here / ".." / "libexec" / "sphera" / name}) {
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return here / name;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace sphera::snap;
@@ -42,22 +16,12 @@ int main(int argc, char** argv) {
   try {
     options = parseSnapOptions(args);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "sphera-snap: %s\n%s", error.what(), kUsage);
+    std::cerr << "sphera-snap: " << error.what() << "\n" << kUsage;
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    std::cout << kUsage;
     return 0;
   }
-  const fs::path engine = findEngine(options.program);
-  std::vector<char*> engineArgs;
-  std::string engineName = engine.string();
-  engineArgs.push_back(engineName.data());
-  for (int i = 1; i < argc; ++i) engineArgs.push_back(argv[i]);
-  engineArgs.push_back(nullptr);
-  std::fflush(nullptr);
-  execv(engineName.c_str(), engineArgs.data());
-  std::fprintf(stderr, "sphera-snap: cannot start %s: %s\n", engineName.c_str(),
-               std::strerror(errno));
-  return 1;
+  return runSnap(options, std::cout, std::cerr);
 }

@@ -24,6 +24,12 @@ namespace sphera {
 constexpr const char* kMoleculeFolder = "/molecules";
 
 int launchWeb() {
+  const std::string program = webProgram();
+  if (program != "4" && program != "16") {
+    tellPage("error", "There is no program " + program + ", only 4 and 16.");
+    return 2;
+  }
+  const DisplayProfile& profile = program == "4" ? kSphera4Profile : kSphera16Profile;
   std::vector<KeyScriptStep> script;
   try {
     script = parseKeyScript(webKeyScript());
@@ -39,7 +45,8 @@ int launchWeb() {
   int status = 0;
   {
     Machine machine(*backend);
-    status = runOnMachine(activeProfile().moduleName, machine, runViewer);
+    status = runOnMachine(profile.moduleName, machine,
+                          [&profile](Machine& m) { runViewer(m, profile); });
   }
   tellPage("ended", std::to_string(status));
   return status;

@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/numbers.h"
+#include "programs.h"
 #include "quiet_backend.h"
 #include "viewer/geometry.h"
 #include "viewer/painter.h"
@@ -16,8 +18,7 @@ namespace sphera::bench {
 namespace {
 
 // A disc as the geometry would make it: the seed radius follows from rs.
-ScreenDisc discAt(int xs, int ys, int rs, int colour) {
-  const DisplayProfile& profile = activeProfile();
+ScreenDisc discAt(const DisplayProfile& profile, int xs, int ys, int rs, int colour) {
   ScreenDisc d;
   d.xs = static_cast<Whole>(xs);
   d.ys = static_cast<Whole>(ys);
@@ -29,30 +30,29 @@ ScreenDisc discAt(int xs, int ys, int rs, int colour) {
 
 // The same place over and over, in two colours by turns, as when a molecule
 // stacks atoms along the line of sight.
-void BM_PaintDisc(benchmark::State& state) {
+void BM_PaintDisc(benchmark::State& state, const DisplayProfile& profile) {
   QuietBackend backend;
   Machine machine(backend);
-  machine.setMode(activeProfile().screenMode);
+  machine.setMode(profile.screenMode);
   const Screen& screen = machine.screen();
   const int r = static_cast<int>(state.range(0));
-  const ScreenDisc discs[2] = {discAt(screen.width() / 2, screen.height() / 2, r, 1),
-                               discAt(screen.width() / 2, screen.height() / 2, r, 2)};
+  const ScreenDisc discs[2] = {discAt(profile, screen.width() / 2, screen.height() / 2, r, 1),
+                               discAt(profile, screen.width() / 2, screen.height() / 2, r, 2)};
   int turn = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(paintDisc(machine, discs[turn]));
+    benchmark::DoNotOptimize(paintDisc(machine, profile, discs[turn]));
     turn ^= 1;
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PaintDisc)->Arg(1)->Arg(8)->Arg(40);
 
 // The worst a sheet can ask: 200 atoms whose discs each cover most of the
 // screen, in every colour, their rims cutting each other's insides.
-void BM_PaintScreenDiscs(benchmark::State& state) {
+void BM_PaintScreenDiscs(benchmark::State& state, const DisplayProfile& profile) {
   QuietBackend backend;
   Machine machine(backend);
-  machine.setMode(activeProfile().screenMode);
+  machine.setMode(profile.screenMode);
   const Screen& screen = machine.screen();
   constexpr int kAtoms = 200;
   ScreenDisc discs[kAtoms];
@@ -60,17 +60,30 @@ void BM_PaintScreenDiscs(benchmark::State& state) {
     const int xs = screen.width() / 2 + (i * 37) % 41 - 20;
     const int ys = screen.height() / 2 + (i * 23) % 31 - 15;
     const int rs = screen.width() * 45 / 100 - (i * 13) % 17;
-    discs[i] = discAt(xs, ys, rs, 1 + i % screen.highestColour());
+    discs[i] = discAt(profile, xs, ys, rs, 1 + i % screen.highestColour());
   }
   for (auto _ : state) {
-    for (const ScreenDisc& d : discs) benchmark::DoNotOptimize(paintDisc(machine, d));
+    for (const ScreenDisc& d : discs) benchmark::DoNotOptimize(paintDisc(machine, profile, d));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kAtoms);
   state.counters["disc"] = benchmark::Counter(
       kAtoms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PaintScreenDiscs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void registerPainterBenchmarks() {
+  for (const BenchProgram& program : kBenchPrograms) {
+    const std::string name = program.name;
+    benchmark::RegisterBenchmark(("BM_PaintDisc/" + name).c_str(), BM_PaintDisc, *program.profile)
+        ->Arg(1)
+        ->Arg(8)
+        ->Arg(40);
+    benchmark::RegisterBenchmark(("BM_PaintScreenDiscs/" + name).c_str(), BM_PaintScreenDiscs,
+                                 *program.profile)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace sphera::bench

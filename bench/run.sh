@@ -21,8 +21,7 @@ fi
 echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench names_bench viewer_bench4 viewer_bench16 sphera4 sphera16 sphera-snap \
-  sphera-snap16 >/dev/null
+  --target screen_bench names_bench viewer_bench sphera4 sphera16 sphera-snap >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,8 +35,7 @@ run() {
 }
 run screen_bench screen
 run names_bench names
-run viewer_bench4 four
-run viewer_bench16 sixteen
+run viewer_bench viewer
 
 # Whole programs, headless. An empty key script ends the run at the menu, in
 # a folder of every sample molecule; "1, Enter, 30, Enter" draws the whole
@@ -166,26 +164,27 @@ awk '
     printf "  all aliases              %8.3f %8.3f\n", us("names/BM_ShortNames/1000") / 1000,
       us("names/BM_ShortNames/10000") / 1000
     printf "\nAtom disc, twelve passes (us)   r 1      r 8     r 40\n"
-    printf "  sphera4                  %8.3f %8.3f %8.3f\n", us("four/BM_PaintDisc/1"),
-      us("four/BM_PaintDisc/8"), us("four/BM_PaintDisc/40")
-    printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("sixteen/BM_PaintDisc/1"),
-      us("sixteen/BM_PaintDisc/8"), us("sixteen/BM_PaintDisc/40")
+    printf "  sphera4                  %8.3f %8.3f %8.3f\n", us("viewer/BM_PaintDisc/sphera4/1"),
+      us("viewer/BM_PaintDisc/sphera4/8"), us("viewer/BM_PaintDisc/sphera4/40")
+    printf "  sphera16                 %8.3f %8.3f %8.3f\n", us("viewer/BM_PaintDisc/sphera16/1"),
+      us("viewer/BM_PaintDisc/sphera16/8"), us("viewer/BM_PaintDisc/sphera16/40")
     printf "\nWhole sheet, in process          sheet ms   frame ms    atom us\n"
     split("ball200 diamond190", mols, " ")
     molName["ball200"] = "ball, 200 atoms"; molName["diamond190"] = "DIAMOND.DAT, 190"
     for (m = 1; m <= 2; m++) {
       for (p = 1; p <= 2; p++) {
-        prof = p == 1 ? "four" : "sixteen"; k = prof "/BM_Sheet/" mols[m]
+        k = "viewer/BM_Sheet/" (p == 1 ? "sphera4" : "sphera16") "/" mols[m]
         printf "  %-16s %-9s %10.2f %10.3f %10.2f\n", molName[mols[m]],
           p == 1 ? "sphera4" : "sphera16", us(k) / 1000, frame[k] * 1e3, atom[k] * 1e6
       }
     }
     printf "\nWorst case: 200 discs each covering most of the screen\n"
     printf "                               frame ms    disc us\n"
-    printf "  sphera4                  %10.2f %10.1f\n", us("four/BM_PaintScreenDiscs") / 1000,
-      disc["four/BM_PaintScreenDiscs"] * 1e6
-    printf "  sphera16                 %10.2f %10.1f\n", us("sixteen/BM_PaintScreenDiscs") / 1000,
-      disc["sixteen/BM_PaintScreenDiscs"] * 1e6
+    printf "  sphera4                  %10.2f %10.1f\n",
+      us("viewer/BM_PaintScreenDiscs/sphera4") / 1000, disc["viewer/BM_PaintScreenDiscs/sphera4"] * 1e6
+    printf "  sphera16                 %10.2f %10.1f\n",
+      us("viewer/BM_PaintScreenDiscs/sphera16") / 1000,
+      disc["viewer/BM_PaintScreenDiscs/sphera16"] * 1e6
     printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
     split("menu4 menu16 sheet4 sheet16 zeros4 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
@@ -204,4 +203,4 @@ awk '
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }
-  }' "$work/screen.json" "$work/names.json" "$work/four.json" "$work/sixteen.json" "$work/process.txt"
+  }' "$work/screen.json" "$work/names.json" "$work/viewer.json" "$work/process.txt"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "programs.h"
 #include "quiet_backend.h"
 #include "test_molecule.h"
 #include "viewer/geometry.h"
@@ -23,24 +24,23 @@ namespace {
 
 constexpr float kTheta = 30.0F;
 
-void drawSheet(Machine& machine, ProgramState& state) {
-  const DisplayProfile& profile = activeProfile();
+void drawSheet(Machine& machine, const DisplayProfile& profile, ProgramState& state) {
   machine.console().clearScreen();
-  startSheet(machine, state.cursor);
+  startSheet(machine, profile, state.cursor);
   for (float phi = profile.angleStep; phi <= 360.0F;
        phi = store(static_cast<Real>(phi) + profile.angleStep)) {
-    loadMolecule(machine.file(), state.fileName, state.atoms);
-    arrangeFrame(state.atoms, state.fit, kTheta, phi);
+    loadMolecule(profile, machine.file(), state.fileName, state.atoms);
+    arrangeFrame(profile, state.atoms, state.fit, kTheta, phi);
     for (int i = 1; i <= state.atoms.count; ++i) {
-      state.secondColour =
-          paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor));
+      state.secondColour = paintDisc(
+          machine, profile, screenDisc(profile, state.atoms.rows[i], state.fit, state.cursor));
     }
     machine.file().close();
-    advanceSheet(state.cursor);
+    advanceSheet(profile, state.cursor);
   }
 }
 
-void BM_Sheet(benchmark::State& state, const std::string& molecule) {
+void BM_Sheet(benchmark::State& state, const DisplayProfile& profile, const std::string& molecule) {
   if (molecule.empty()) {
     state.SkipWithError("molecule file not found");
     return;
@@ -48,25 +48,36 @@ void BM_Sheet(benchmark::State& state, const std::string& molecule) {
   MoleculeFolder folder(molecule);
   QuietBackend backend;
   Machine machine(backend);
-  machine.setMode(activeProfile().screenMode);
+  machine.setMode(profile.screenMode);
   auto program = std::make_unique<ProgramState>();
   for (auto _ : state) {
     resetState(*program);
     program->fileName = MoleculeFolder::kFileName;
-    drawSheet(machine, *program);
+    drawSheet(machine, profile, *program);
     benchmark::ClobberMemory();
   }
-  const double frames = activeProfile().frameCount;
+  const double frames = profile.frameCount;
   using benchmark::Counter;
   const auto kPer = Counter::kIsIterationInvariantRate | Counter::kInvert;
   state.counters["frame"] = Counter(frames, kPer);
   state.counters["atom"] = Counter(frames * program->atoms.count, kPer);
 }
-BENCHMARK_CAPTURE(BM_Sheet, ball200, ballMolecule(200))->Unit(benchmark::kMillisecond);
-// The largest of the sample molecules, a piece of diamond lattice.
-BENCHMARK_CAPTURE(BM_Sheet, diamond190,
-                  fileBytes(std::filesystem::path(SPHERA_SOURCE_DIR) / "samples" / "DIAMOND.DAT"))
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void registerSheetBenchmarks() {
+  const std::string diamond =
+      fileBytes(std::filesystem::path(SPHERA_SOURCE_DIR) / "samples" / "DIAMOND.DAT");
+  for (const BenchProgram& program : kBenchPrograms) {
+    const std::string name = program.name;
+    benchmark::RegisterBenchmark(("BM_Sheet/" + name + "/ball200").c_str(), BM_Sheet,
+                                 *program.profile, ballMolecule(200))
+        ->Unit(benchmark::kMillisecond);
+    // The largest of the sample molecules, a piece of diamond lattice.
+    benchmark::RegisterBenchmark(("BM_Sheet/" + name + "/diamond190").c_str(), BM_Sheet,
+                                 *program.profile, diamond)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace sphera::bench

@@ -19,8 +19,7 @@ native=$root/build/bench-release  # the bench preset's folder
 echo "Building the web folder and the native benchmarks ..." >&2
 "$root/scripts/web.sh" build >/dev/null
 (cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$native" -j "${SPHERA_JOBS:-6}" --target viewer_bench4 viewer_bench16 sphera4 sphera16 \
-  >/dev/null
+cmake --build "$native" -j "${SPHERA_JOBS:-6}" --target viewer_bench sphera4 sphera16 >/dev/null
 
 # The page is driven over the browser's debugging socket: node's own
 # WebSocket (behind a flag in node 20), else Debian's node-ws.
@@ -70,7 +69,7 @@ for program in 4 16; do
     second+=("$(page_sheet "$program" '1%0A30%0A%7Bwait%201%7Dx1%0A30%0A')")
     fallback+=("$(page_sheet "$program" '1%0A30%0A' '&waits=asyncify')")
   done
-  in_process=$("$native/bench/viewer_bench$program" --benchmark_filter='BM_Sheet/ball200' \
+  in_process=$("$native/bench/viewer_bench" --benchmark_filter="BM_Sheet/sphera$program/ball200" \
     --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2>/dev/null | awk -F, '/_median/ { print $3 }')
   mkdir -p "$work/native"

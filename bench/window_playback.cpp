@@ -17,7 +17,7 @@
 // last viewing the program waits at the menu, and its processor time there
 // is measured too. Figures are printed, never judged: this is a benchmark.
 //
-// Usage: window_playback4|16 [long run frames] [viewings] [menu seconds]
+// Usage: window_playback 4|16 [long run frames] [viewings] [menu seconds]
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -214,7 +214,8 @@ void printKeys(const char* what, const std::vector<double>& ms) {
   std::printf("  %-32s mean %6.2f  max %6.2f  (%zu keys)\n", what, mean(ms), worst, ms.size());
 }
 
-void report(const Findings& found, const Settings& settings) {
+void report(const sphera::DisplayProfile& profile, const Findings& found,
+            const Settings& settings) {
   std::vector<double> intervals;
   for (std::size_t i = 1; i < found.longRunFrames.size(); ++i) {
     intervals.push_back(millisecondsBetween(found.longRunFrames[i - 1], found.longRunFrames[i]));
@@ -227,8 +228,7 @@ void report(const Findings& found, const Settings& settings) {
   for (const double v : intervals) spread += (v - frame_ms) * (v - frame_ms);
   spread = intervals.empty() ? 0 : std::sqrt(spread / intervals.size());
 
-  std::printf("%s in a window: %zu strip frames timed\n", sphera::activeProfile().moduleName,
-              intervals.size());
+  std::printf("%s in a window: %zu strip frames timed\n", profile.moduleName, intervals.size());
   std::printf("  %-32s %6.2f\n", "strip frames a second", frame_ms > 0 ? 1000.0 / frame_ms : 0);
   std::printf("  %-32s mean %6.2f  p50 %6.2f  p95 %6.2f  max %6.2f  min %6.2f  sd %5.2f\n",
               "frame interval, ms", frame_ms, percentile(intervals, 0.5),
@@ -262,10 +262,17 @@ int wholeArgument(const char* text, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string program = argc > 1 ? argv[1] : "";
+  if (program != "4" && program != "16") {
+    std::fprintf(stderr, "Usage: %s 4|16 [long run frames] [viewings] [menu seconds]\n", argv[0]);
+    return 2;
+  }
+  const sphera::DisplayProfile& profile =
+      program == "4" ? sphera::kSphera4Profile : sphera::kSphera16Profile;
   Settings settings;
-  if (argc > 1) settings.longRunFrames = wholeArgument(argv[1], settings.longRunFrames);
-  if (argc > 2) settings.viewings = wholeArgument(argv[2], settings.viewings);
-  if (argc > 3) settings.menuSeconds = wholeArgument(argv[3], 2);
+  if (argc > 2) settings.longRunFrames = wholeArgument(argv[2], settings.longRunFrames);
+  if (argc > 3) settings.viewings = wholeArgument(argv[3], settings.viewings);
+  if (argc > 4) settings.menuSeconds = wholeArgument(argv[4], 2);
 
   // Each viewing: the first molecule, a tilt of 30, and a playback held
   // until the harness sends its key (the wait is never used up).
@@ -281,12 +288,13 @@ int main(int argc, char** argv) {
   TimingBackend timing(*window, settings, findings);
   {
     sphera::Machine machine(timing);
-    sphera::runOnMachine(sphera::activeProfile().moduleName, machine, sphera::runViewer);
+    sphera::runOnMachine(profile.moduleName, machine,
+                         [&profile](sphera::Machine& m) { sphera::runViewer(m, profile); });
   }
   if (findings.longRunFrames.size() < 2 || !findings.menuEnd) {
     std::fprintf(stderr, "The viewer did not reach the playback and the menu as expected.\n");
     return 1;
   }
-  report(findings, settings);
+  report(profile, findings, settings);
   return 0;
 }

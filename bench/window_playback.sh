@@ -10,7 +10,7 @@
 # From outside, the program's processor time (user + system, from /proc) is
 # read when the playback starts, when the menu is back, and after a while at
 # the menu. The key script marks those moments with snapshots. Then the
-# in-process harnesses (window_playback4 and 16), when built, time every
+# in-process harness (window_playback, for each program), when built, time every
 # strip frame and every restart key.
 #
 # Figures are printed, not judged; the exit status is non-zero only when
@@ -109,15 +109,15 @@ for program in sphera4 sphera16; do
 done
 echo "(strip frames/s: frames over the time from the first frame to the menu's return)"
 
-for colours in 4 16; do
-  harness=$BUILD/bench/window/window_playback$colours
-  if [[ ! -x $harness ]]; then
-    echo "window playback: $harness is not built; its figures are left out"
-    continue
-  fi
-  echo
-  timeout -s KILL $((FRAMES / 10 + 60)) "$harness" "$FRAMES" 9 "$MENU_SECONDS"
-done
+harness=$BUILD/bench/window/window_playback
+if [[ ! -x $harness ]]; then
+  echo "window playback: $harness is not built; its figures are left out"
+else
+  for colours in 4 16; do
+    echo
+    timeout -s KILL $((FRAMES / 10 + 60)) "$harness" "$colours" "$FRAMES" 9 "$MENU_SECONDS"
+  done
+fi
 SESSION
 
 WORK=$work COMMON=$here/../scripts/lib/common.sh BUILD=$build FRAMES=$frames MENU_SECONDS=$menu_seconds timeout -s KILL $((frames / 3 + 300)) \

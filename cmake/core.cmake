@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The libraries every build of the programs shares, native and web alike:
 # the text rules and safe file writing, the emulated PC without any way of
-# showing it, and the viewer once per program.
+# showing it, and the viewer.
 
 # What the machine asks of the system it runs on (platform/host.h), and the
 # stop signals: the file for this system is chosen by the build that
@@ -28,18 +28,10 @@ add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)
 target_link_libraries(sphera_platform PUBLIC sphera_common)
 
-# The viewer's own logic, once per program: the display profile is the one
-# thing that differs, so each library adds the file that defines
-# activeProfile() to the same compiled objects. Whatever links a library gets
-# that program's profile; nothing else chooses one.
-set(viewer_sources
+# The viewer's own logic, for both programs: each program's main hands it
+# its display profile.
+add_library(sphera_viewer STATIC
   src/viewer/catalogue.cpp src/viewer/driver.cpp src/viewer/geometry.cpp
   src/viewer/molecule_file.cpp src/viewer/painter.cpp src/viewer/playback.cpp
   src/viewer/profile.cpp src/viewer/sheet.cpp)
-add_library(sphera_viewer_objects OBJECT ${viewer_sources})
-target_link_libraries(sphera_viewer_objects PUBLIC sphera_platform)
-foreach(colours 4 16)
-  add_library(sphera_viewer${colours} STATIC $<TARGET_OBJECTS:sphera_viewer_objects>
-              src/viewer/programs/sphera${colours}.cpp)
-  target_link_libraries(sphera_viewer${colours} PUBLIC sphera_platform)
-endforeach()
+target_link_libraries(sphera_viewer PUBLIC sphera_platform)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The web edition, built with Debian's emscripten through the web preset
 # (scripts/web.sh does it all):
-#   - the page's programs, sphera4.js/.wasm and sphera16.js/.wasm, with the
-#     page files and the sample molecules, in SPHERA_WEB_SITE;
+#   - the page's module, sphera.js/.wasm, which runs either program as the
+#     page asks, with the page files and the sample molecules, in
+#     SPHERA_WEB_SITE;
 #   - the same two programs headless for node (sphera4-node.js, ...), and the
 #     viewer's unit tests for node, so the pictures can be checked against
 #     the native build's.
@@ -13,11 +14,11 @@
 
 set(SPHERA_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the static web folder is assembled")
 
-# How the page's programs wait for a key with the page still running. Two
+# How the page's module waits for a key with the page still running. Two
 # builds, one folder; the page loads the one its browser can run:
 #   promising  the browser suspends WebAssembly itself (JavaScript promise
 #              integration): nothing is instrumented and the machine's
-#              failures are WebAssembly exceptions. Only the page's programs.
+#              failures are WebAssembly exceptions. Only the page's module.
 #   asyncify   the toolchain rewrites the functions that can be on the stack
 #              during a wait, and exceptions are caught through JavaScript
 #              (its own cannot be combined with that rewriting): slower, for
@@ -82,19 +83,20 @@ if(SPHERA_WEB_WAITS STREQUAL "asyncify")
   add_library(sphera_launch STATIC apps/launch.cpp)
   target_include_directories(sphera_launch PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(sphera_launch PRIVATE SPHERA_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(sphera_launch PUBLIC sphera_backends)
+  target_link_libraries(sphera_launch PUBLIC sphera_backends sphera_viewer)
   foreach(colours 4 16)
     add_executable(sphera${colours}-node apps/sphera${colours}.cpp)
-    target_link_libraries(sphera${colours}-node PRIVATE sphera_launch sphera_viewer${colours})
+    target_link_libraries(sphera${colours}-node PRIVATE sphera_launch)
     target_link_options(sphera${colours}-node PRIVATE ${node_link_options})
     set_target_properties(sphera${colours}-node PROPERTIES SUFFIX ".js")
   endforeach()
 endif()
 
-# The page's programs.
-set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's programs (profiling)")
+# The page's module.
+set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's module (profiling)")
 set(web_link_options
-    ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sALLOW_MEMORY_GROWTH=1
+    ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Sphera
+    -sALLOW_MEMORY_GROWTH=1
     "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 if(SPHERA_WEB_WAITS STREQUAL "promising")
@@ -115,15 +117,12 @@ else()
 endif()
 add_library(sphera_web STATIC apps/web.cpp src/backends/web/web.cpp)
 target_include_directories(sphera_web PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(sphera_web PUBLIC sphera_backends mol2dat_core)
-foreach(colours 4 16)
-  add_executable(sphera${colours}-web apps/web_main.cpp)
-  target_link_libraries(sphera${colours}-web PRIVATE sphera_web sphera_viewer${colours})
-  target_link_options(sphera${colours}-web PRIVATE ${web_link_options} -sEXPORT_NAME=Sphera${colours})
-  set_target_properties(sphera${colours}-web PROPERTIES SUFFIX ".js"
-                        OUTPUT_NAME sphera${colours}${web_program_suffix}
-                        RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE} LINK_DEPENDS "${web_wait_script}")
-endforeach()
+target_link_libraries(sphera_web PUBLIC sphera_backends sphera_viewer mol2dat_core)
+add_executable(sphera-web apps/web_main.cpp)
+target_link_libraries(sphera-web PRIVATE sphera_web)
+target_link_options(sphera-web PRIVATE ${web_link_options})
+set_target_properties(sphera-web PROPERTIES SUFFIX ".js" OUTPUT_NAME sphera${web_program_suffix}
+                      RUNTIME_OUTPUT_DIRECTORY ${SPHERA_WEB_SITE} LINK_DEPENDS "${web_wait_script}")
 
 # The rest is built once, with the asyncify build.
 if(SPHERA_WEB_WAITS STREQUAL "promising")
@@ -150,8 +149,8 @@ add_custom_target(web_site ALL
   DEPENDS ${page_files} ${sample_files}
   COMMENT "Assembling the web folder in ${SPHERA_WEB_SITE}")
 
-# The viewer's unit tests under node, once per display profile, with
-# GoogleTest built from the source Debian ships.
+# The viewer's unit tests under node, each for both programs' profiles,
+# with GoogleTest built from the source Debian ships.
 if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   enable_testing()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -161,16 +160,12 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
     tests/viewer_catalogue_test.cpp tests/viewer_geometry_test.cpp
     tests/viewer_molecule_file_test.cpp tests/viewer_painter_test.cpp
     tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp)
-  foreach(colours 4 16)
-    add_executable(viewer_tests${colours} ${viewer_test_sources} tests/test_support.cpp)
-    target_compile_definitions(viewer_tests${colours} PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_link_libraries(viewer_tests${colours} PRIVATE sphera_viewer${colours} sphera_backends
-                          gtest_main)
-    target_link_options(viewer_tests${colours} PRIVATE ${node_link_options})
-    set_target_properties(viewer_tests${colours} PROPERTIES SUFFIX ".js")
-    add_test(NAME node.viewer_tests${colours}
-             COMMAND node $<TARGET_FILE:viewer_tests${colours}> --gtest_brief=1)
-  endforeach()
+  add_executable(viewer_tests ${viewer_test_sources} tests/test_support.cpp)
+  target_compile_definitions(viewer_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(viewer_tests PRIVATE sphera_viewer sphera_backends gtest_main)
+  target_link_options(viewer_tests PRIVATE ${node_link_options})
+  set_target_properties(viewer_tests PROPERTIES SUFFIX ".js")
+  add_test(NAME node.viewer_tests COMMAND node $<TARGET_FILE:viewer_tests> --gtest_brief=1)
   # The platform units that need neither libpng nor other processes (the
   # screen's own tests need a newer clang than this toolchain's).
   set(node_unit_tests numbers text_value text ring_buffer pixel_row screen_fill font console

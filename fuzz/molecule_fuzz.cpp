@@ -4,7 +4,8 @@
 // every disc mapped and painted, for two frames of a viewing.
 //
 // The input is three bytes of view (the tilt in whole degrees and two frame
-// numbers) and then the file's bytes. Built once per display profile.
+// numbers) and then the file's bytes. Each input is viewed by both programs'
+// profiles in turn.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -37,14 +38,15 @@ std::vector<float> typeCodes(const AtomTable& table) {
   return codes;
 }
 
-void checkLoaded(const AtomTable& table) {
+void checkLoaded(const DisplayProfile& profile, const AtomTable& table) {
   check(table.count >= 0 && table.count <= AtomTable::kCapacity, "the table holds 0 to 200 atoms");
   for (int i = 1; i <= table.count; ++i) {
     const Atom& a = table.rows[i];
     check(a.x >= table.xmin && a.x <= table.xmax && a.y >= table.ymin && a.y <= table.ymax &&
               a.z >= table.zmin && a.z <= table.zmax,
           "every atom lies within the bounds");
-    check(a.colour == atomColour(a.typeCode), "every atom has its type's colour");
+    check(a.colour == atomColour(profile.colourRule, a.typeCode),
+          "every atom has its type's colour");
   }
   if (table.count == 0) {
     check(table.xmin == 1000000.0F && table.xmax == -1000000.0F, "no atoms leave the bounds open");
@@ -52,26 +54,17 @@ void checkLoaded(const AtomTable& table) {
 }
 
 // The frame's angle the driver reaches after `frames` steps.
-float frameAngle(int frames) {
-  float phi = activeProfile().angleStep;
-  for (int i = 1; i < frames; ++i) phi = store(static_cast<Real>(phi) + activeProfile().angleStep);
+float frameAngle(const DisplayProfile& profile, int frames) {
+  float phi = profile.angleStep;
+  for (int i = 1; i < frames; ++i) phi = store(static_cast<Real>(phi) + profile.angleStep);
   return phi;
 }
 
-}  // namespace
-}  // namespace sphera::fuzzing
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace sphera;
-  using namespace sphera::fuzzing;
-  if (size < 3) return 0;
-  const DisplayProfile& profile = activeProfile();
-  const auto theta = static_cast<float>(static_cast<std::int16_t>(data[0] | (data[1] << 8)));
-  const int frames[2] = {data[2] % profile.frameCount + 1, (data[2] >> 4) % profile.frameCount + 1};
-  const ScratchFolder::Visit inScratch;
-  ScratchFolder::get().write(kName,
-                             std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
-
+// Two frames of the molecule in the scratch folder, as `profile`'s program
+// draws them.
+void viewTwoFrames(const DisplayProfile& profile, const std::uint8_t* view) {
+  const auto theta = static_cast<float>(static_cast<std::int16_t>(view[0] | (view[1] << 8)));
+  const int frames[2] = {view[2] % profile.frameCount + 1, (view[2] >> 4) % profile.frameCount + 1};
   testing::TestBackend backend;
   Machine machine(backend);
   machine.setMode(profile.screenMode);
@@ -80,13 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (int frame : frames) {
       SheetCursor cursor;
-      startSheet(machine, cursor);
-      for (int i = 1; i < frame; ++i) advanceSheet(cursor);
-      loadMolecule(machine.file(), kName, *table);
-      checkLoaded(*table);
+      startSheet(machine, profile, cursor);
+      for (int i = 1; i < frame; ++i) advanceSheet(profile, cursor);
+      loadMolecule(profile, machine.file(), kName, *table);
+      checkLoaded(profile, *table);
       const std::vector<float> loaded = typeCodes(*table);
       const FitScale before = fit;
-      if (arrangeFrame(*table, fit, theta, frameAngle(frame)) == FrameOutcome::TooClose) {
+      if (arrangeFrame(profile, *table, fit, theta, frameAngle(profile, frame)) ==
+          FrameOutcome::TooClose) {
         bool beyond = false;
         for (int i = 1; i <= table->count; ++i) beyond |= table->rows[i].y > profile.viewerDistance;
         check(beyond, "a frame is abandoned only for an atom beyond the eye");
@@ -101,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(fit.scale == before.scale && fit.scaleX == before.scaleX, "a fixed scale stays");
       }
       for (int i = 1; i <= table->count; ++i) {
-        const ScreenDisc disc = screenDisc(table->rows[i], fit, cursor);
-        const Whole secondColour = paintDisc(machine, disc);
+        const ScreenDisc disc = screenDisc(profile, table->rows[i], fit, cursor);
+        const Whole secondColour = paintDisc(machine, profile, disc);
         check(secondColour == 1 || secondColour == 3, "the second colour is 1 or 3");
       }
       machine.file().close();
@@ -118,5 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(largest(screen.pixels()) <= screen.highestColour(),
         "every pixel is a colour of the screen");
   machine.end();
+}
+
+}  // namespace
+}  // namespace sphera::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace sphera;
+  using namespace sphera::fuzzing;
+  if (size < 3) return 0;
+  const ScratchFolder::Visit inScratch;
+  ScratchFolder::get().write(kName,
+                             std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+  for (const DisplayProfile* profile : {&kSphera4Profile, &kSphera16Profile}) {
+    viewTwoFrames(*profile, data);
+  }
   return 0;
 }

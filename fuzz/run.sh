@@ -26,8 +26,7 @@ harnesses=(
   "catalogue catalogue 16384"
   "key_script key_script 4096"
   "listing listing 4096"
-  "molecule4 molecule 16384"
-  "molecule16 molecule 16384"
+  "molecule molecule 16384"
   "mol2dat mol2dat 16384"
 )
 

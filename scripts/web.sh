@@ -112,14 +112,14 @@ case "${1:-}" in
   build)
     configure
     configure_promising
-    (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web web_site)
-    (cd "$root" && cmake --build --preset web-promising -j "${SPHERA_JOBS:-6}" --target sphera4-web sphera16-web)
+    (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera-web web_site)
+    (cd "$root" && cmake --build --preset web-promising -j "${SPHERA_JOBS:-6}" --target sphera-web)
     echo "Built the web folder: $site"
     ;;
   node)
     configure
     (cd "$root" && cmake --build --preset web -j "${SPHERA_JOBS:-6}" --target sphera4-node \
-      sphera16-node viewer_tests4 viewer_tests16 unit_tests)
+      sphera16-node viewer_tests unit_tests)
     ;;
   serve)
     port=${2:-8000}

@@ -13,7 +13,6 @@
 #include "platform/backend.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
-#include "viewer/profile.h"
 
 namespace sphera::testing {
 
@@ -35,12 +34,6 @@ class TempFolder {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
-
-// Whether the viewer under test is the sixteen-colour program, as its own
-// profile names it. Only tests that link a viewer library can call it.
-inline bool sixteenColourProgram() {
-  return std::string_view(activeProfile().moduleName) == "SPHERA16";
-}
 
 // The message of the failure `action` raises, or "no failure".
 inline std::string failureOf(const std::function<void()>& action) {

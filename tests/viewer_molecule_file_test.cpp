@@ -10,13 +10,14 @@
 #include "platform/text_file.h"
 #include "test_support.h"
 #include "viewer/molecule_file.h"
+#include "viewer_support.h"
 
 namespace sphera {
 namespace {
 
-using testing::sixteenColourProgram;
-
 using testing::TempFolder;
+
+class MoleculeFile : public testing::EachProgram {};
 
 std::string records(int count) {
   std::string text;
@@ -24,20 +25,21 @@ std::string records(int count) {
   return text;
 }
 
-std::string failureLoading(const std::string& bytes, const char* name = "MOL.DAT") {
+std::string failureLoading(const DisplayProfile& profile, const std::string& bytes,
+                           const char* name = "MOL.DAT") {
   TempFolder folder;
   folder.write("MOL.DAT", bytes);
   TextFile file;
   AtomTable table;
   try {
-    loadMolecule(file, name, table);
+    loadMolecule(profile, file, name, table);
   } catch (const Failure& f) {
     return f.what();
   }
   return "no failure";
 }
 
-TEST(MoleculeColour, RuleOfTheProfile) {
+TEST_P(MoleculeFile, ColourByTheRuleOfTheProfile) {
   struct Case {
     float type, four, sixteen;
   } cases[] = {
@@ -61,11 +63,12 @@ TEST(MoleculeColour, RuleOfTheProfile) {
       {16, 16, 16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(atomColour(c.type), sixteenColourProgram() ? c.sixteen : c.four) << c.type;
+    EXPECT_EQ(atomColour(profile().colourRule, c.type), sixteenColours() ? c.sixteen : c.four)
+        << c.type;
   }
 }
 
-TEST(MoleculeFile, ReadsAtomsColoursAndBounds) {
+TEST_P(MoleculeFile, ReadsAtomsColoursAndBounds) {
   TempFolder folder;
   // A record may run over two lines; reading goes by number, not by line.
   folder.write("MOL.DAT",
@@ -73,7 +76,7 @@ TEST(MoleculeFile, ReadsAtomsColoursAndBounds) {
                "9 9 9 9 9\r\n");
   TextFile file;
   AtomTable table;
-  loadMolecule(file, "mol.dat", table);
+  loadMolecule(profile(), file, "mol.dat", table);
   EXPECT_TRUE(file.isOpen());
   ASSERT_EQ(table.count, 3);
   const Atom& first = table.rows[1];
@@ -82,9 +85,9 @@ TEST(MoleculeFile, ReadsAtomsColoursAndBounds) {
   EXPECT_EQ(first.y, -3);
   EXPECT_EQ(first.z, 4);
   EXPECT_EQ(first.radius, 1.5F);
-  EXPECT_EQ(first.colour, sixteenColourProgram() ? 16 : 2);
+  EXPECT_EQ(first.colour, sixteenColours() ? 16 : 2);
   EXPECT_EQ(table.rows[2].radius, 0.25F);
-  EXPECT_EQ(table.rows[3].colour, sixteenColourProgram() ? 6 : 3);
+  EXPECT_EQ(table.rows[3].colour, sixteenColours() ? 6 : 3);
   EXPECT_EQ(table.xmin, -1);
   EXPECT_EQ(table.xmax, 2);
   EXPECT_EQ(table.ymin, -3);
@@ -93,15 +96,15 @@ TEST(MoleculeFile, ReadsAtomsColoursAndBounds) {
   EXPECT_EQ(table.zmax, 4);
 }
 
-TEST(MoleculeFile, EveryLoadStartsAfresh) {
+TEST_P(MoleculeFile, EveryLoadStartsAfresh) {
   TempFolder folder;
   folder.write("BIG.DAT", records(5));
   folder.write("ONE.DAT", "1 7 8 9 1\r\n");
   TextFile file;
   AtomTable table;
-  loadMolecule(file, "BIG.DAT", table);
+  loadMolecule(profile(), file, "BIG.DAT", table);
   file.close();
-  loadMolecule(file, "ONE.DAT", table);
+  loadMolecule(profile(), file, "ONE.DAT", table);
   EXPECT_EQ(table.count, 1);
   EXPECT_EQ(table.xmin, 7);
   EXPECT_EQ(table.xmax, 7);
@@ -109,13 +112,13 @@ TEST(MoleculeFile, EveryLoadStartsAfresh) {
   EXPECT_EQ(table.zmax, 9);
 }
 
-TEST(MoleculeFile, AnEmptyFileHasNoAtomsAndOpenBounds) {
+TEST_P(MoleculeFile, AnEmptyFileHasNoAtomsAndOpenBounds) {
   TempFolder folder;
   folder.write("EMPTY.DAT", "");
   TextFile file;
   AtomTable table;
   table.count = 7;
-  loadMolecule(file, "EMPTY.DAT", table);
+  loadMolecule(profile(), file, "EMPTY.DAT", table);
   EXPECT_EQ(table.count, 0);
   EXPECT_EQ(table.xmin, 1000000);
   EXPECT_EQ(table.ymin, 1000000);
@@ -125,17 +128,17 @@ TEST(MoleculeFile, AnEmptyFileHasNoAtomsAndOpenBounds) {
   EXPECT_EQ(table.zmax, -1000000);
 }
 
-TEST(MoleculeFile, TheFullestFileTheTableHolds) {
+TEST_P(MoleculeFile, TheFullestFileTheTableHolds) {
   TempFolder folder;
   folder.write("FULL.DAT", records(AtomTable::kCapacity) + "\x1a");
   TextFile file;
   AtomTable table;
-  loadMolecule(file, "FULL.DAT", table);
+  loadMolecule(profile(), file, "FULL.DAT", table);
   EXPECT_EQ(table.count, 200);
   EXPECT_EQ(table.xmax, 200);
 }
 
-TEST(MoleculeFile, FilesThatEndTheProgram) {
+TEST_P(MoleculeFile, FilesThatEndTheProgram) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -147,9 +150,11 @@ TEST(MoleculeFile, FilesThatEndTheProgram) {
       {"201 records", records(201), "Molecule has more than 200 atoms"},
       {"number beyond single range", "1 2 3e39 4 5\r\n", "Overflow"},
   };
-  for (const Case& c : cases) EXPECT_EQ(failureLoading(c.bytes), c.message) << c.what;
-  EXPECT_EQ(failureLoading("1 2 3 4 5\r\n", "OTHER.DAT"), "File not found");
+  for (const Case& c : cases) EXPECT_EQ(failureLoading(profile(), c.bytes), c.message) << c.what;
+  EXPECT_EQ(failureLoading(profile(), "1 2 3 4 5\r\n", "OTHER.DAT"), "File not found");
 }
+
+SPHERA_FOR_BOTH_PROGRAMS(MoleculeFile);
 
 }  // namespace
 }  // namespace sphera

@@ -14,11 +14,10 @@
 #include "test_support.h"
 #include "viewer/painter.h"
 #include "viewer/profile.h"
+#include "viewer_support.h"
 
 namespace sphera {
 namespace {
-
-using testing::sixteenColourProgram;
 
 using testing::TestBackend;
 
@@ -27,12 +26,14 @@ constexpr int kUnder = 2;
 // How far the outline of radius r reaches up and down: the four-colour
 // viewer passes aspect 0.9 (factor 230), the sixteen-colour screen's default
 // factor is 187.
-int reachUpDown(int r) { return (r * (sixteenColourProgram() ? 187 : 230) + 128) / 256; }
+int reachUpDown(const DisplayProfile& profile, int r) {
+  return (r * (profile.circleAspect ? 230 : 187) + 128) / 256;
+}
 
-class Painter : public ::testing::Test {
+class Painter : public testing::EachProgram {
  protected:
   Painter() : machine_(backend_) {
-    machine_.setMode(activeProfile().screenMode);
+    machine_.setMode(profile().screenMode);
     Screen& s = machine_.screen();
     for (int y = 0; y < s.height(); ++y) {
       for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, kUnder);
@@ -40,13 +41,13 @@ class Painter : public ::testing::Test {
   }
   int at(int x, int y) { return machine_.screen().pixel(x, y); }
   // Returns the rim colour of the middle passes.
-  Whole paint(const ScreenDisc& disc) { return paintDisc(machine_, disc); }
+  Whole paint(const ScreenDisc& disc) { return paintDisc(machine_, profile(), disc); }
 
   // Along the centre row and column: colour E inside, 0 on the rim at
   // rs + 1, and the earlier picture just beyond it.
   void expectDisc(const ScreenDisc& d) {
     const int r = d.rs + 1;
-    const int up = reachUpDown(r);
+    const int up = reachUpDown(profile(), r);
     for (int dx = -r - 1; dx <= r + 1; ++dx) {
       const int want = std::abs(dx) <= d.rs ? d.colour : std::abs(dx) == r ? 0 : kUnder;
       EXPECT_EQ(at(d.xs + dx, d.ys), want) << "dx " << dx;
@@ -81,11 +82,11 @@ TEST(PainterSeeds, OrderAndPlaces) {
   EXPECT_THROW(discSeeds({32767, 0, 0, 0, 1}), Failure);
 }
 
-TEST_F(Painter, OneDiscIsFilledAndRimmed) {
+TEST_P(Painter, OneDiscIsFilledAndRimmed) {
   // The atom at the centre of a cell, as the geometry maps it; then a
   // larger disc in each of the colours that choose the second colour.
   const ScreenDisc centred =
-      sixteenColourProgram() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
+      sixteenColours() ? ScreenDisc{43, 26, 12, 3, 3} : ScreenDisc{27, 21, 8, 1, 3};
   struct Case {
     ScreenDisc disc;
     Whole second;
@@ -101,13 +102,13 @@ TEST_F(Painter, OneDiscIsFilledAndRimmed) {
   }
 }
 
-TEST_F(Painter, ColourZeroHidesWhatLiesBeneath) {
+TEST_P(Painter, ColourZeroHidesWhatLiesBeneath) {
   const ScreenDisc disc{100, 80, 10, 2, 0};
   EXPECT_EQ(paint(disc), 3);
   expectDisc(disc);
 }
 
-TEST_F(Painter, ADiscOverOneOfTheSameColour) {
+TEST_P(Painter, ADiscOverOneOfTheSameColour) {
   const ScreenDisc first{100, 80, 10, 2, 1};
   const ScreenDisc second{110, 80, 10, 2, 1};
   paint(first);
@@ -119,13 +120,13 @@ TEST_F(Painter, ADiscOverOneOfTheSameColour) {
   for (int x = 100; x <= 120; ++x) EXPECT_EQ(at(x, 80), 1) << x;  // 111 was the first's rim
   EXPECT_EQ(at(121, 80), 0);
   EXPECT_EQ(at(122, 80), kUnder);
-  const int up = reachUpDown(second.rs + 1);
+  const int up = reachUpDown(profile(), second.rs + 1);
   EXPECT_EQ(at(110, 80 - up), 0);
   EXPECT_EQ(at(110, 80 + up), 0);
   EXPECT_EQ(rim, 3);
 }
 
-TEST_F(Painter, TheRightSeedClearsPastABackgroundBarrier) {
+TEST_P(Painter, TheRightSeedClearsPastABackgroundBarrier) {
   // Columns of colours 1, 3, 0, 3, 1 cross the disc right of its centre.
   // Colour 1 shuts them off from the first fills and colour 3 (the second
   // colour) from the middle ones; only the clearing from the right-hand seed
@@ -142,6 +143,8 @@ TEST_F(Painter, TheRightSeedClearsPastABackgroundBarrier) {
   EXPECT_EQ(at(111, 80), 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(at(102 + i, 65), columns[i]) << "above the disc";
 }
+
+SPHERA_FOR_BOTH_PROGRAMS(Painter);
 
 }  // namespace
 }  // namespace sphera

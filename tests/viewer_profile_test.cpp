@@ -3,19 +3,17 @@
 // The display profiles: how their numbers fit each other and the screen.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/numbers.h"
 #include "platform/screen.h"
-#include "test_support.h"
 #include "viewer/profile.h"
 
 namespace sphera {
 namespace {
 
-using testing::sixteenColourProgram;
-
-// Both programs' profiles, whichever this build runs: the rules below tie
-// their numbers to each other and to the screen, so an edit to one number
-// that breaks the picture shows here.
+// Both programs' profiles: the rules below tie their numbers to each other and to the screen, so an
+// edit to one number that breaks the picture shows here.
 TEST(Profile, FramesMakeOneFullTurnAndTheStripSpansTheScreen) {
   for (const DisplayProfile* p : {&kSphera4Profile, &kSphera16Profile}) {
     SCOPED_TRACE(p->moduleName);
@@ -33,7 +31,10 @@ TEST(Profile, FramesMakeOneFullTurnAndTheStripSpansTheScreen) {
 }
 
 TEST(Profile, TheProgramItNamesIsTheOneWhoseScreenItUses) {
-  EXPECT_EQ(geometryOf(activeProfile().screenMode).colours, sixteenColourProgram() ? 16 : 4);
+  EXPECT_EQ(std::string(kSphera4Profile.moduleName), "SPHERA4");
+  EXPECT_EQ(geometryOf(kSphera4Profile.screenMode).colours, 4);
+  EXPECT_EQ(std::string(kSphera16Profile.moduleName), "SPHERA16");
+  EXPECT_EQ(geometryOf(kSphera16Profile.screenMode).colours, 16);
 }
 
 }  // namespace

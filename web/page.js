@@ -51,9 +51,10 @@
   programChoice.value = program;
   const fpsAsked = Number(address.get('fps'));
   if (Number.isInteger(fpsAsked) && fpsAsked >= 1 && fpsAsked <= 240) fpsInput.value = fpsAsked;
-  // Each program comes in two builds. Where the browser suspends
-  // WebAssembly itself (JavaScript promise integration) the faster one
-  // runs; elsewhere the one the toolchain rewrote to wait.
+  // One module runs either program, told which as it starts. It comes in
+  // two builds: where the browser suspends WebAssembly itself (JavaScript
+  // promise integration) the faster one runs; elsewhere the one the
+  // toolchain rewrote to wait.
   const canSuspend = typeof WebAssembly.Suspending === 'function' &&
                      typeof WebAssembly.promising === 'function';
   const buildSuffix = canSuspend && address.get('waits') !== 'asyncify' ? '' : '-asyncify';
@@ -111,18 +112,30 @@
   // Each run has its own page object, so a stopped run that is still
   // winding down cannot touch the next one.
   let current = null;
-  const factories = {};
+  // The module is loaded and compiled once; every run, of either program,
+  // is a fresh instance of it.
+  let loaded = null;
 
-  function loadProgram(which) {
-    if (factories[which]) return Promise.resolve(factories[which]);
+  function loadScript(file) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      const file = 'sphera' + which + buildSuffix + '.js';
       script.src = file;
-      script.onload = () => resolve(factories[which] = window['Sphera' + which]);
+      script.onload = () => resolve(window.Sphera);
       script.onerror = () => reject(new Error('cannot load ' + file));
       document.head.appendChild(script);
     });
+  }
+
+  function loadModule() {
+    if (!loaded) {
+      const name = 'sphera' + buildSuffix;
+      const compiled = WebAssembly.compileStreaming(fetch(name + '.wasm'))
+        .catch((error) => { throw new Error('cannot load ' + name + '.wasm: ' + error.message); });
+      loaded = Promise.all([loadScript(name + '.js'), compiled])
+        .then(([factory, wasm]) => ({ factory, wasm }));
+      loaded.catch(() => { loaded = null; });
+    }
+    return loaded;
   }
 
   function makeRun(which, keyScript) {
@@ -188,6 +201,7 @@
         context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
       },
       setting(name) {
+        if (name === 'program') return this.which;
         if (name === 'keys') return keyScript;
         // Recordings take the shape pictures are saved in.
         if (name === 'aspect') return sizeChoice.value === 'shown' ? '4:3' : '';
@@ -251,10 +265,10 @@
     current = run;
     showRecording(false);
     fitCanvas();
-    let factory;
+    let program;
     let files;
     try {
-      [factory, files] = await Promise.all([loadProgram(which), loadSamples()]);
+      [program, files] = await Promise.all([loadModule(), loadSamples()]);
     } catch (error) {
       say('The program cannot be loaded (' + error.message + '). The page must be served ' +
           'by a web server, e.g. scripts/web.sh serve.', true);
@@ -267,6 +281,15 @@
     // settles: the run needs it from the first call.
     const module = {
       spheraPage: run,
+      // The compiled module, instantiated afresh (the faster build's script
+      // takes this over to hand the program its way of waiting).
+      spheraWasm: program.wasm,
+      instantiateWasm(imports, receiveInstance) {
+        WebAssembly.instantiate(program.wasm, imports)
+          .then((instance) => receiveInstance(instance, program.wasm),
+                (error) => say('The program cannot start: ' + error.message, true));
+        return {};
+      },
       print: () => {},
       printErr: (text) => console.warn(text),
       preRun: [(module) => {
@@ -278,7 +301,7 @@
       }],
     };
     run.module = module;
-    await factory(module);
+    await program.factory(module);
     document.body.dataset.running = 'yes';
     canvas.focus();
   }

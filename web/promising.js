@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Put before the faster build of each page program, for the browsers that
+// Put before the faster build of the page's module, for the browsers that
 // can suspend WebAssembly themselves (JavaScript promise integration): the
 // program's sleep becomes a suspending import and its main a promising
 // export, so a wait parks the program's own stack while the page runs on.
@@ -11,8 +11,7 @@
 Module['instantiateWasm'] = function(imports, receiveInstance) {
   // What this relies on of the toolchain's own script (Debian 12's
   // emscripten); another version may name them otherwise.
-  if (typeof wasmBinaryFile !== 'string' || typeof readyPromiseReject !== 'function' ||
-      typeof sphera_web_sleep !== 'function') {
+  if (typeof readyPromiseReject !== 'function' || typeof sphera_web_sleep !== 'function') {
     Module['spheraPage'].event('error', 'This build of the page was made with an emscripten it ' +
                                'does not know; add ?waits=asyncify to the address to use the other.');
     return false;
@@ -25,8 +24,10 @@ Module['instantiateWasm'] = function(imports, receiveInstance) {
       if (imports[space][name] === sphera_web_sleep) imports[space][name] = suspendingSleep;
     }
   }
-  WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, {credentials: 'same-origin'}), imports)
-      .then(function(result) { receiveInstance(result.instance, result.module); }, readyPromiseReject);
+  // The page has compiled the module once, for every run of either program.
+  var compiled = Module['spheraWasm'];
+  WebAssembly.instantiate(compiled, imports)
+      .then(function(instance) { receiveInstance(instance, compiled); }, readyPromiseReject);
   return {};
 };
 Module['onRuntimeInitialized'] = function() {

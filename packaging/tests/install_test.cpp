@@ -171,8 +171,6 @@ std::set<std::string> expectedFiles() {
   }
   if (SPHERA_SNAP_BUILT) {
     files.insert("bin/sphera-snap");
-    files.insert("libexec/sphera/sphera-snap4");
-    files.insert("libexec/sphera/sphera-snap16");
     files.insert("share/man/man1/sphera-snap.1.gz");
   }
   for (const std::string& name : sampleNames()) files.insert("share/sphera/samples/" + name);
@@ -313,19 +311,22 @@ TEST_P(InstalledViewer, DrawsTheGoldenSheetAndTheInstalledSamples) {
 INSTANTIATE_TEST_SUITE_P(Viewers, InstalledViewer, ::testing::Values("sphera4", "sphera16"),
                          [](const auto& info) { return info.param; });
 
-// sphera-snap finds its engines under libexec, however the tree was placed.
-TEST(InstalledTree, SnapDrawsTheGoldenSheet) {
+// The installed sphera-snap is one program that draws as either viewer.
+TEST(InstalledTree, SnapDrawsTheGoldenSheetOfEitherProgram) {
   if (!SPHERA_SNAP_BUILT) GTEST_SKIP() << "sphera-snap is not built";
   const Scratch scratch;
   fs::copy_file(kSource / "tests/fixtures/ETHANOL.DAT", scratch.path() / "ETHANOL.DAT");
-  const Outcome snapped =
-      run({(kStage / "bin/sphera-snap").string(), "ETHANOL.DAT", "--sheet", "sheet.png"},
-          scratch.path(), {}, "");
-  ASSERT_EQ(snapped.status, 0) << snapped.err;
-  const auto sheet = readPng(scratch.path() / "sheet.png");
-  const auto expected = readPng(kSource / "tests/golden/sphera16-ethanol.png");
-  ASSERT_TRUE(sheet && expected);
-  EXPECT_EQ(differingPixels(*sheet, *expected), 0);
+  for (const std::string program : {"4", "16"}) {
+    SCOPED_TRACE("sphera" + program);
+    const Outcome snapped = run({(kStage / "bin/sphera-snap").string(), "ETHANOL.DAT", "--program",
+                                 program, "--sheet", "sheet" + program + ".png"},
+                                scratch.path(), {}, "");
+    ASSERT_EQ(snapped.status, 0) << snapped.err;
+    const auto sheet = readPng(scratch.path() / ("sheet" + program + ".png"));
+    const auto expected = readPng(kSource / "tests/golden" / ("sphera" + program + "-ethanol.png"));
+    ASSERT_TRUE(sheet && expected);
+    EXPECT_EQ(differingPixels(*sheet, *expected), 0);
+  }
 }
 
 TEST(InstalledTree, TheConverterRemakesEveryInstalledSample) {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The engine's run: the input and outputs checked, the viewing, the GIFs
+// The run in steps: the input and outputs checked, the viewing, the GIFs
 // encoded, then the files written, all or none.
 #include "snap/snap_engine.h"
 
@@ -22,6 +22,7 @@
 #include "platform/stop_request.h"
 #include "snap/snap_viewing.h"
 #include "viewer/profile.h"
+#include "viewer/sheet.h"
 
 namespace sphera::snap {
 namespace {
@@ -33,6 +34,41 @@ struct Output {
   std::string shown;
   fs::path path;
 };
+
+struct Outputs {
+  std::optional<Output> sheet;
+  std::optional<Output> spin;
+  std::optional<Output> strip;
+};
+
+// What the run draws with and at.
+struct Drawing {
+  const DisplayProfile& profile;
+  PictureAspect aspect;
+  int fps;
+};
+
+// The finished sheet as the screen showed it, and the strip recorded while
+// the playback ran.
+struct Viewing {
+  std::vector<std::uint8_t> sheetPixels;
+  std::vector<std::uint32_t> palette;
+  int width = 0;
+  int height = 0;
+  GifRecorder stripGif;
+};
+
+fs::path checkedInput(const std::string& given) {
+  fs::path input = fs::absolute(given);
+  std::error_code error;
+  if (!fs::is_regular_file(input, error)) {
+    throw SnapFailure(given + ": " + (fs::exists(input, error) ? "not a file" : "no such file"));
+  }
+  if (access(input.c_str(), R_OK) != 0) {
+    throw SnapFailure(given + ": cannot read: " + std::strerror(errno));
+  }
+  return input;
+}
 
 // Refuses, before anything is drawn, an output that cannot be written or
 // that would replace the input.
@@ -51,6 +87,30 @@ Output checkedOutput(const std::string& given, const fs::path& input) {
     throw SnapFailure(given + ": cannot write in " + folder.string() + ": " + std::strerror(errno));
   }
   return output;
+}
+
+// Without any output named, the sheet and the spin go beside the input.
+Outputs checkedOutputs(const SnapOptions& options, const fs::path& input) {
+  std::optional<std::string> sheetName = options.sheet;
+  std::optional<std::string> spinName = options.spin;
+  if (!options.sheet && !options.spin && !options.strip) {
+    const fs::path beside = fs::path(options.input).parent_path();
+    const std::string stem = fs::path(options.input).stem().string();
+    sheetName = (beside / (stem + "-sheet.png")).string();
+    spinName = (beside / (stem + "-spin.gif")).string();
+  }
+  Outputs outputs;
+  if (sheetName) outputs.sheet = checkedOutput(*sheetName, input);
+  if (spinName) outputs.spin = checkedOutput(*spinName, input);
+  if (options.strip) outputs.strip = checkedOutput(*options.strip, input);
+  const auto same = [](const std::optional<Output>& a, const std::optional<Output>& b) {
+    return a && b && a->path.lexically_normal() == b->path.lexically_normal();
+  };
+  if (same(outputs.sheet, outputs.spin) || same(outputs.sheet, outputs.strip) ||
+      same(outputs.spin, outputs.strip)) {
+    throw SnapFailure("two outputs name the same file");
+  }
+  return outputs;
 }
 
 int framesPerSecondFor(const SnapOptions& options, std::ostream& err) {
@@ -72,153 +132,159 @@ std::string sizeOf(const fs::path& path) {
   return error ? std::string("?") : std::to_string(bytes);
 }
 
-}  // namespace
+// Strip steps the viewing runs for: one full turn when the strip is wanted,
+// else only the first poll, which finds the sheet finished.
+int stripSteps(const Drawing& drawing, const Outputs& outputs) {
+  return outputs.strip ? static_cast<int>(drawing.profile.frameCount) : 1;
+}
 
-int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& err) {
-  const DisplayProfile& profile = activeProfile();
-  const int program = profile.screenMode == ScreenMode::Cga320x200 ? 4 : 16;
-  if (options.program != program) {
-    err << "sphera-snap: this engine draws as sphera" << program << ", not sphera"
-        << options.program << "\n";
-    return 2;
-  }
-  watchStopSignals(true);
-
-  std::vector<fs::path> written;
-  try {
-    const fs::path input = fs::absolute(options.input);
-    std::error_code error;
-    if (!fs::is_regular_file(input, error)) {
-      throw SnapFailure(options.input + ": " +
-                        (fs::exists(input, error) ? "not a file" : "no such file"));
-    }
-    if (access(input.c_str(), R_OK) != 0) {
-      throw SnapFailure(options.input + ": cannot read: " + std::strerror(errno));
-    }
-
-    std::optional<std::string> sheetName = options.sheet;
-    std::optional<std::string> spinName = options.spin;
-    if (!options.sheet && !options.spin && !options.strip) {
-      const fs::path beside = fs::path(options.input).parent_path();
-      const std::string stem = fs::path(options.input).stem().string();
-      sheetName = (beside / (stem + "-sheet.png")).string();
-      spinName = (beside / (stem + "-spin.gif")).string();
-    }
-    std::optional<Output> sheet;
-    std::optional<Output> spin;
-    std::optional<Output> strip;
-    if (sheetName) sheet = checkedOutput(*sheetName, input);
-    if (spinName) spin = checkedOutput(*spinName, input);
-    if (options.strip) strip = checkedOutput(*options.strip, input);
-    const auto same = [](const std::optional<Output>& a, const std::optional<Output>& b) {
-      return a && b && a->path.lexically_normal() == b->path.lexically_normal();
-    };
-    if (same(sheet, spin) || same(sheet, strip) || same(spin, strip)) {
-      throw SnapFailure("two outputs name the same file");
-    }
-
-    const std::optional<PictureAspect> settingAspect =
-        options.aspect ? options.aspect : pictureAspectSetting();
-    if (!settingAspect) return 2;
-    const PictureAspect aspect = *settingAspect;
-    const int fps = framesPerSecondFor(options, err);
-
-    std::vector<std::uint8_t> sheetPixels;
-    std::vector<std::uint32_t> palette;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    GifRecorder stripGif;
-    const int steps = strip ? static_cast<int>(profile.frameCount) : 1;
-    const auto takeFrame = [&](const Screen& screen, int step) {
-      if (step == 0) {
-        sheetPixels.assign(screen.pixels().begin(), screen.pixels().end());
-        palette = screenPalette(screen);
-        screenWidth = screen.width();
-        screenHeight = screen.height();
-        if (strip) {
-          if (const auto refused = stripGif.start(screenWidth, screenHeight, palette,
-                                                  pictureSize(screenWidth, screenHeight, aspect))) {
-            throw SnapFailure(strip->shown + ": " + *refused);
-          }
+void view(const Drawing& drawing, const fs::path& input, const std::string& theta,
+          const Outputs& outputs, Viewing& viewing) {
+  const std::optional<Output>& strip = outputs.strip;
+  const auto takeStep = [&](const Screen& screen, int step) {
+    if (step == 0) {
+      viewing.sheetPixels.assign(screen.pixels().begin(), screen.pixels().end());
+      viewing.palette = screenPalette(screen);
+      viewing.width = screen.width();
+      viewing.height = screen.height();
+      if (strip) {
+        const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
+        if (const auto refused =
+                viewing.stripGif.start(viewing.width, viewing.height, viewing.palette, size)) {
+          throw SnapFailure(strip->shown + ": " + *refused);
         }
       }
-      if (strip) stripGif.addFrame(screen.pixels(), frameTime_us(step, fps));
-    };
+    }
+    if (strip) viewing.stripGif.addFrame(screen.pixels(), frameTime_us(step, drawing.fps));
+  };
+  viewMolecule(drawing.profile, input, theta, stripSteps(drawing, outputs), takeStep);
+  if (viewing.sheetPixels.empty()) {
+    throw SnapFailure("the viewer ended before the sheet was finished");
+  }
+}
 
-    viewMolecule(input, options.theta, steps, takeFrame);
-    if (sheetPixels.empty()) throw SnapFailure("the viewer ended before the sheet was finished");
+// The sheet's cells in order, each shown as the sheet's own pixels are:
+// a cell of the 4:3 sheet is as large as it is there.
+void encodeSpin(const Drawing& drawing, const Viewing& viewing, const Output& spin,
+                GifRecorder& gif) {
+  const PictureSize screenSize = pictureSize(viewing.width, viewing.height, drawing.aspect);
+  const SheetCell first = sheetCell(drawing.profile, 0);
+  const PictureSize cellSize{
+      first.width * screenSize.width / viewing.width,
+      (first.height * screenSize.height + viewing.height / 2) / viewing.height};
+  if (const auto refused = gif.start(first.width, first.height, viewing.palette, cellSize)) {
+    throw SnapFailure(spin.shown + ": " + *refused);
+  }
+  const int count = static_cast<int>(drawing.profile.frameCount);
+  for (int i = 0; i < count; ++i) {
+    gif.addFrame(cropCell(viewing.sheetPixels, viewing.width, sheetCell(drawing.profile, i)),
+                 frameTime_us(i, drawing.fps));
+  }
+  if (const auto failed = gif.finish(frameTime_us(count, drawing.fps))) {
+    throw SnapFailure(spin.shown + ": " + *failed);
+  }
+}
 
+// All or nothing: the files of a run that fails part way are taken back.
+class WrittenFiles {
+ public:
+  WrittenFiles() = default;
+  WrittenFiles(const WrittenFiles&) = delete;
+  WrittenFiles& operator=(const WrittenFiles&) = delete;
+  ~WrittenFiles() {
+    if (kept_) return;
+    for (const fs::path& path : paths_) {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  }
+  void add(const fs::path& path) { paths_.push_back(path); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<fs::path> paths_;
+  bool kept_ = false;
+};
+
+// Writes every output; returns the lines that report them.
+std::vector<std::string> writeOutputs(const Drawing& drawing, const Outputs& outputs,
+                                      const Viewing& viewing, const GifRecorder& spinGif,
+                                      WrittenFiles& written) {
+  std::vector<std::string> report;
+  if (outputs.sheet) {
+    const Output& sheet = *outputs.sheet;
+    const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
+    const std::vector<std::uint8_t> scaled =
+        size == PictureSize{viewing.width, viewing.height}
+            ? viewing.sheetPixels
+            : scalePicture(viewing.sheetPixels, viewing.width, viewing.height, size);
+    if (!writeIndexedPng(sheet.path.string(), size.width, size.height, scaled, viewing.palette)) {
+      throw SnapFailure(sheet.shown + ": not written");
+    }
+    written.add(sheet.path);
+    report.push_back("wrote " + sheet.shown + " (" + std::to_string(size.width) + "x" +
+                     std::to_string(size.height) + ", " + sizeOf(sheet.path) + " bytes)");
+  }
+  const auto writeGif = [&](const Output& output, const GifRecorder& gif) {
+    if (!writeFileReplacing(output.path.string(),
+                            [&gif](std::FILE* file) { return gif.writeTo(file); })) {
+      throw SnapFailure(output.shown + ": not written");
+    }
+    written.add(output.path);
+    report.push_back("wrote " + output.shown + " (" + std::to_string(gif.size().width) + "x" +
+                     std::to_string(gif.size().height) + ", " + std::to_string(gif.frames()) +
+                     " frames, " + sizeOf(output.path) + " bytes)");
+  };
+  if (outputs.spin) writeGif(*outputs.spin, spinGif);
+  if (outputs.strip) writeGif(*outputs.strip, viewing.stripGif);
+  return report;
+}
+
+int failed(std::ostream& err, const char* why) {
+  err << "sphera-snap: " << why << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
+  watchStopSignals(true);
+  try {
+    // First in the block, so that a failure anywhere in it has taken back
+    // what was written before its message is given.
+    WrittenFiles written;
+    const fs::path input = checkedInput(options.input);
+    const Outputs outputs = checkedOutputs(options, input);
+    const std::optional<PictureAspect> aspect =
+        options.aspect ? options.aspect : pictureAspectSetting();
+    if (!aspect) return 2;
+    const Drawing drawing{options.program == 4 ? kSphera4Profile : kSphera16Profile, *aspect,
+                          framesPerSecondFor(options, err)};
+
+    Viewing viewing;
+    view(drawing, input, options.theta, outputs, viewing);
     // Every GIF is complete before the first file is written, so a failure
     // while encoding leaves nothing behind.
-    const CellLayout cells = cellLayout(profile);
-    const PictureSize screenSize = pictureSize(screenWidth, screenHeight, aspect);
     GifRecorder spinGif;
-    if (spin) {
-      const PictureSize cellSize{
-          cells.width * screenSize.width / screenWidth,
-          (cells.height * screenSize.height + screenHeight / 2) / screenHeight};
-      if (const auto refused = spinGif.start(cells.width, cells.height, palette, cellSize)) {
-        throw SnapFailure(spin->shown + ": " + *refused);
-      }
-      const int count = static_cast<int>(profile.frameCount);
-      for (int i = 0; i < count; ++i) {
-        spinGif.addFrame(cropCell(sheetPixels, screenWidth, cells, i), frameTime_us(i, fps));
-      }
-      if (const auto failed = spinGif.finish(frameTime_us(count, fps))) {
-        throw SnapFailure(spin->shown + ": " + *failed);
-      }
-    }
-    if (strip) {
-      if (const auto failed = stripGif.finish(frameTime_us(steps, fps))) {
-        throw SnapFailure(strip->shown + ": " + *failed);
+    if (outputs.spin) encodeSpin(drawing, viewing, *outputs.spin, spinGif);
+    if (outputs.strip) {
+      if (const auto finished =
+              viewing.stripGif.finish(frameTime_us(stripSteps(drawing, outputs), drawing.fps))) {
+        throw SnapFailure(outputs.strip->shown + ": " + *finished);
       }
     }
     if (stopRequested()) throw SnapFailure("interrupted");
 
-    std::vector<std::string> report;
-    if (sheet) {
-      const std::vector<std::uint8_t> scaled =
-          screenSize == PictureSize{screenWidth, screenHeight}
-              ? sheetPixels
-              : scalePicture(sheetPixels, screenWidth, screenHeight, screenSize);
-      if (!writeIndexedPng(sheet->path.string(), screenSize.width, screenSize.height, scaled,
-                           palette)) {
-        throw SnapFailure(sheet->shown + ": not written");
-      }
-      written.push_back(sheet->path);
-      report.push_back("wrote " + sheet->shown + " (" + std::to_string(screenSize.width) + "x" +
-                       std::to_string(screenSize.height) + ", " + sizeOf(sheet->path) + " bytes)");
-    }
-    const auto writeGif = [&](const Output& output, const GifRecorder& gif) {
-      if (!writeFileReplacing(output.path.string(),
-                              [&gif](std::FILE* file) { return gif.writeTo(file); })) {
-        throw SnapFailure(output.shown + ": not written");
-      }
-      written.push_back(output.path);
-      report.push_back("wrote " + output.shown + " (" + std::to_string(gif.size().width) + "x" +
-                       std::to_string(gif.size().height) + ", " + std::to_string(gif.frames()) +
-                       " frames, " + sizeOf(output.path) + " bytes)");
-    };
-    if (spin) writeGif(*spin, spinGif);
-    if (strip) writeGif(*strip, stripGif);
+    const std::vector<std::string> report =
+        writeOutputs(drawing, outputs, viewing, spinGif, written);
     if (stopRequested()) throw SnapFailure("interrupted");
+    written.keep();
     for (const std::string& line : report) out << line << "\n";
     return 0;
   } catch (const SnapFailure& failure) {
-    // All or nothing: a run that fails takes back what it wrote.
-    for (const fs::path& path : written) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-    err << "sphera-snap: " << failure.what() << "\n";
-    return 1;
+    return failed(err, failure.what());
   } catch (const fs::filesystem_error& failure) {
-    for (const fs::path& path : written) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-    err << "sphera-snap: " << failure.what() << "\n";
-    return 1;
+    return failed(err, failure.what());
   }
 }
 

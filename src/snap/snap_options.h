@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// sphera-snap's command line, shared by the front that picks the program
-// and the engine that draws with it.
+// sphera-snap's command line.
 #pragma once
 
 #include <optional>

@@ -24,36 +24,13 @@ namespace sphera::snap {
 
 namespace fs = std::filesystem;
 
-CellLayout cellLayout(const DisplayProfile& p) {
-  const int columnPitch = static_cast<int>(p.cellColumnPitch);
-  const int rowPitch = static_cast<int>(p.cellRowPitch);
-  if (p.drawCellBoxes) {
-    const int x = static_cast<int>(p.captureStart.x + p.captureBlockFrom.x);
-    const int y = static_cast<int>(p.captureStart.y + p.captureBlockFrom.y);
-    return {x,
-            y,
-            static_cast<int>(p.captureBlockTo.x - p.captureBlockFrom.x) + 1,
-            static_cast<int>(p.captureBlockTo.y - p.captureBlockFrom.y) + 1,
-            columnPitch,
-            rowPitch};
-  }
-  return {static_cast<int>(p.cellColumnStart),
-          static_cast<int>(p.cellRowStart),
-          columnPitch,
-          rowPitch,
-          columnPitch,
-          rowPitch};
-}
-
 std::vector<std::uint8_t> cropCell(std::span<const std::uint8_t> screen, int screenWidth,
-                                   const CellLayout& cells, int index) {
-  const int left = cells.x + (index % kCellsPerRow) * cells.columnPitch;
-  const int top = cells.y + (index / kCellsPerRow) * cells.rowPitch;
+                                   const SheetCell& cell) {
   std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(cells.width) * cells.height);
-  for (int y = top; y < top + cells.height; ++y) {
-    const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * screenWidth + left;
-    out.insert(out.end(), row, row + cells.width);
+  out.reserve(static_cast<std::size_t>(cell.width) * cell.height);
+  for (int y = cell.y; y < cell.y + cell.height; ++y) {
+    const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * screenWidth + cell.x;
+    out.insert(out.end(), row, row + cell.width);
   }
   return out;
 }
@@ -185,9 +162,8 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
 
 }  // namespace
 
-void viewMolecule(const fs::path& input, const std::string& theta, int steps,
-                  const StripStepTaker& takeStep) {
-  const DisplayProfile& profile = activeProfile();
+void viewMolecule(const DisplayProfile& profile, const fs::path& input, const std::string& theta,
+                  int steps, const StripStepTaker& takeStep) {
   PrivateFolder folder;
   placeMolecule(input, folder.path());
   // The viewer's listing runs the built-in interpreter: a COMSPEC meant
@@ -198,7 +174,7 @@ void viewMolecule(const fs::path& input, const std::string& theta, int steps,
   SnapBackend backend("1\r" + theta + "\r", steps, takeStep);
   Machine machine(backend);
   try {
-    runViewer(machine);
+    runViewer(machine, profile);
   } catch (const ProgramEnd&) {
   } catch (const Failure& failure) {
     machine.file().close();

@@ -32,7 +32,8 @@ void readCatalogue(TextFile& file, MoleculeCatalogue& catalogue) {
   } while (!file.atEnd());
 }
 
-std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue) {
+std::string chooseMolecule(Machine& machine, const DisplayProfile& profile,
+                           const MoleculeCatalogue& catalogue) {
   Console& console = machine.console();
   for (;;) {
     for (int i = 1; i <= catalogue.count; ++i) {
@@ -46,7 +47,7 @@ std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue)
     console.printWhole(catalogue.count);
     console.print(") :");
     const std::string answer = console.readLine();
-    if (activeProfile().emptyAnswerEnds && answer.empty()) throw ProgramEnd{};
+    if (profile.emptyAnswerEnds && answer.empty()) throw ProgramEnd{};
     const float choice = textValue(answer);
     if (choice < 1.0F || choice > static_cast<float>(catalogue.count)) {
       console.clearScreen();

@@ -11,6 +11,7 @@ namespace sphera {
 
 class Machine;
 class TextFile;
+struct DisplayProfile;
 
 // Runs "DIR *.dat > TEMP.DIR" and keeps every listing line containing "DAT".
 void makeCatalogue(Machine& machine, MoleculeCatalogue& catalogue);
@@ -21,7 +22,8 @@ void readCatalogue(TextFile& file, MoleculeCatalogue& catalogue);
 
 // Shows the menu until a valid answer and returns the compact file name.
 // In a program whose empty answer ends it, that answer throws `ProgramEnd`.
-std::string chooseMolecule(Machine& machine, const MoleculeCatalogue& catalogue);
+std::string chooseMolecule(Machine& machine, const DisplayProfile& profile,
+                           const MoleculeCatalogue& catalogue);
 
 // The entry with its 9th character made "." and every blank dropped.
 // "Illegal function call" for an entry shorter than 9 characters.

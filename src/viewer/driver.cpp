@@ -19,8 +19,7 @@ namespace {
 
 // Draws every frame of the sheet. False when a frame was abandoned because
 // the molecule reaches past the eye.
-bool drawSheet(Machine& machine, ProgramState& state, float theta) {
-  const DisplayProfile& profile = activeProfile();
+bool drawSheet(Machine& machine, const DisplayProfile& profile, ProgramState& state, float theta) {
   Console& console = machine.console();
   for (float phi = profile.angleStep; phi <= 360.0F;
        phi = store(static_cast<Real>(phi) + profile.angleStep)) {
@@ -28,26 +27,25 @@ bool drawSheet(Machine& machine, ProgramState& state, float theta) {
       console.moveCursor(Console::kRows, 1);
       console.print(state.fileName);
     }
-    loadMolecule(machine.file(), state.fileName, state.atoms);
-    if (arrangeFrame(state.atoms, state.fit, theta, phi) == FrameOutcome::TooClose) {
+    loadMolecule(profile, machine.file(), state.fileName, state.atoms);
+    if (arrangeFrame(profile, state.atoms, state.fit, theta, phi) == FrameOutcome::TooClose) {
       console.clearScreen();
       console.printLine(kTooCloseMessage);
       return false;
     }
     for (int i = 1; i <= state.atoms.count; ++i) {
-      state.secondColour =
-          paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor));
+      state.secondColour = paintDisc(
+          machine, profile, screenDisc(profile, state.atoms.rows[i], state.fit, state.cursor));
     }
     machine.file().close();
-    advanceSheet(state.cursor);
+    advanceSheet(profile, state.cursor);
   }
   return true;
 }
 
 }  // namespace
 
-void runViewer(Machine& machine) {
-  const DisplayProfile& profile = activeProfile();
+void runViewer(Machine& machine, const DisplayProfile& profile) {
   auto state = std::make_unique<ProgramState>();
   Console& console = machine.console();
   // One pass is one viewing. A restart comes back to the top of the loop, so
@@ -60,19 +58,19 @@ void runViewer(Machine& machine) {
     console.clearScreen();
 
     makeCatalogue(machine, state->catalogue);
-    state->fileName = chooseMolecule(machine, state->catalogue);
+    state->fileName = chooseMolecule(machine, profile, state->catalogue);
     const float theta = console.askNumber("View angle (Theta)");
     console.clearScreen();
-    startSheet(machine, state->cursor);
+    startSheet(machine, profile, state->cursor);
 
-    if (!drawSheet(machine, *state, theta)) {
+    if (!drawSheet(machine, profile, *state, theta)) {
       // The viewing distance is fixed, so "rerun" can only mean another
       // molecule: the message stays up until a key, then the menu returns
       // (the reset closes the data file the abandoned frame left open).
       machine.keyboard().wait();
       continue;
     }
-    runPlayback(machine, state->strip);
+    runPlayback(machine, profile, state->strip);
   }
 }
 

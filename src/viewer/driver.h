@@ -7,9 +7,10 @@
 namespace sphera {
 
 class Machine;
+struct DisplayProfile;
 
 // Returns only by throwing: `ProgramEnd` for a normal end, `Failure` for a
 // failure. Each key in the playback starts a new viewing.
-void runViewer(Machine& machine);
+void runViewer(Machine& machine, const DisplayProfile& profile);
 
 }  // namespace sphera

@@ -12,8 +12,6 @@
 #include <cmath>
 #include <utility>
 
-#include "viewer/profile.h"
-
 namespace sphera {
 namespace {
 
@@ -72,8 +70,8 @@ void sortByDepth(AtomTable& table) {
 
 // Perspective for every atom, keeping the widest extent and the largest
 // radius for the fit.
-void project(AtomTable& table, FitScale& fit, float viewerDistance) {
-  const DisplayProfile& profile = activeProfile();
+void project(const DisplayProfile& profile, AtomTable& table, FitScale& fit) {
+  const float viewerDistance = profile.viewerDistance;
   float extent = -1000000.0F;
   float largestRadius = -1000000.0F;
   for (int i = 1; i <= table.count; ++i) {
@@ -97,16 +95,18 @@ void project(AtomTable& table, FitScale& fit, float viewerDistance) {
 
 }  // namespace
 
-FrameOutcome arrangeFrame(AtomTable& table, FitScale& fit, float theta, float phi) {
-  const float viewerDistance = activeProfile().viewerDistance;
-  if (!turnAtoms(table, turnFor(theta, phi), viewerDistance)) return FrameOutcome::TooClose;
+FrameOutcome arrangeFrame(const DisplayProfile& profile, AtomTable& table, FitScale& fit,
+                          float theta, float phi) {
+  if (!turnAtoms(table, turnFor(theta, phi), profile.viewerDistance)) {
+    return FrameOutcome::TooClose;
+  }
   sortByDepth(table);
-  project(table, fit, viewerDistance);
+  project(profile, table, fit);
   return FrameOutcome::Ready;
 }
 
-ScreenDisc screenDisc(const Atom& atom, const FitScale& fit, const SheetCursor& cursor) {
-  const DisplayProfile& p = activeProfile();
+ScreenDisc screenDisc(const DisplayProfile& p, const Atom& atom, const FitScale& fit,
+                      const SheetCursor& cursor) {
   const Real reduction = p.reduction;
   ScreenDisc disc;
   disc.xs = roundWhole(

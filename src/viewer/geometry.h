@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/numbers.h"
+#include "viewer/profile.h"
 #include "viewer/state.h"
 
 namespace sphera {
@@ -27,11 +28,13 @@ enum class FrameOutcome {
 // first and puts it in perspective. The first frame of a viewing also fixes
 // the fit's scale; later frames keep it. Stops at the first atom beyond the
 // eye, leaving the table partly turned.
-FrameOutcome arrangeFrame(AtomTable& table, FitScale& fit, float theta, float phi);
+FrameOutcome arrangeFrame(const DisplayProfile& profile, AtomTable& table, FitScale& fit,
+                          float theta, float phi);
 
 // Where one projected atom lands in the cell the cursor points at: its
 // centre, radius, seed radius and colour.
-ScreenDisc screenDisc(const Atom& atom, const FitScale& fit, const SheetCursor& cursor);
+ScreenDisc screenDisc(const DisplayProfile& profile, const Atom& atom, const FitScale& fit,
+                      const SheetCursor& cursor);
 
 inline constexpr const char* kTooCloseMessage =
     "Viewing distance is within molecule!    Rerun with a larger viewing distance.";

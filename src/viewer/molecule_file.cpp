@@ -9,7 +9,6 @@
 
 #include "platform/failure.h"
 #include "platform/text_file.h"
-#include "viewer/profile.h"
 
 namespace sphera {
 namespace {
@@ -21,8 +20,8 @@ void widen(float value, float& low, float& high) {
 
 }  // namespace
 
-float atomColour(float typeCode) {
-  switch (activeProfile().colourRule) {
+float atomColour(ColourRule rule, float typeCode) {
+  switch (rule) {
     case ColourRule::FoldOntoThree:
       if (typeCode == 4.0F || typeCode == 7.0F || typeCode == 10.0F) return 1.0F;
       if (typeCode == 5.0F || typeCode == 8.0F || typeCode == 11.0F) return 2.0F;
@@ -34,7 +33,8 @@ float atomColour(float typeCode) {
   return typeCode;
 }
 
-void loadMolecule(TextFile& file, const std::string& name, AtomTable& table) {
+void loadMolecule(const DisplayProfile& profile, TextFile& file, const std::string& name,
+                  AtomTable& table) {
   file.open(name);
   table.xmin = table.ymin = table.zmin = 1000000.0F;
   table.xmax = table.ymax = table.zmax = -1000000.0F;
@@ -52,7 +52,7 @@ void loadMolecule(TextFile& file, const std::string& name, AtomTable& table) {
     atom.y = file.readNumber();
     atom.z = file.readNumber();
     atom.radius = file.readNumber();
-    atom.colour = atomColour(atom.typeCode);
+    atom.colour = atomColour(profile.colourRule, atom.typeCode);
     widen(atom.x, table.xmin, table.xmax);
     widen(atom.y, table.ymin, table.ymax);
     widen(atom.z, table.zmin, table.zmax);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "viewer/profile.h"
 #include "viewer/state.h"
 
 namespace sphera {
@@ -13,9 +14,10 @@ class TextFile;
 
 // Opens the file as file number 1, reads every atom with its colour and the
 // coordinate bounds, and leaves the file open for the driver to close.
-void loadMolecule(TextFile& file, const std::string& name, AtomTable& table);
+void loadMolecule(const DisplayProfile& profile, TextFile& file, const std::string& name,
+                  AtomTable& table);
 
-// The drawing colour of a type code under the active profile's rule.
-float atomColour(float typeCode);
+// The drawing colour of a type code under the profile's rule.
+float atomColour(ColourRule rule, float typeCode);
 
 }  // namespace sphera

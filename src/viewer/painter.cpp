@@ -22,12 +22,12 @@ constexpr int kBackground = 0;
 
 class DiscPainter {
  public:
-  DiscPainter(Machine& machine, const ScreenDisc& disc)
+  DiscPainter(Machine& machine, const DisplayProfile& profile, const ScreenDisc& disc)
       : screen_(machine.screen()),
         disc_(disc),
         outlineRadius_(wholeFrom(long{disc.rs} + 1)),
         seeds_(discSeeds(disc)) {
-    if (const std::optional<float> aspect = activeProfile().circleAspect) aspect_ = Real(*aspect);
+    if (const std::optional<float> aspect = profile.circleAspect) aspect_ = Real(*aspect);
   }
 
   void outline(int colour) { screen_.ellipse(disc_.xs, disc_.ys, outlineRadius_, colour, aspect_); }
@@ -58,8 +58,8 @@ std::array<SeedPoint, 5> discSeeds(const ScreenDisc& d) {
   }};
 }
 
-Whole paintDisc(Machine& machine, const ScreenDisc& disc) {
-  DiscPainter p(machine, disc);
+Whole paintDisc(Machine& machine, const DisplayProfile& profile, const ScreenDisc& disc) {
+  DiscPainter p(machine, profile, disc);
   const int own = disc.colour;
 
   p.outline(own);

@@ -24,6 +24,6 @@ std::array<SeedPoint, 5> discSeeds(const ScreenDisc& disc);
 
 // Paints one disc. Returns the rim colour its middle passes used, which the
 // program keeps as its second colour.
-Whole paintDisc(Machine& machine, const ScreenDisc& disc);
+Whole paintDisc(Machine& machine, const DisplayProfile& profile, const ScreenDisc& disc);
 
 }  // namespace sphera

@@ -18,8 +18,7 @@ bool rowEnds(const DisplayProfile& profile, float x) {
 
 }  // namespace
 
-void runPlayback(Machine& machine, StripState& strip) {
-  const DisplayProfile& profile = activeProfile();
+void runPlayback(Machine& machine, const DisplayProfile& profile, StripState& strip) {
   Screen& screen = machine.screen();
   BlockBuffer buffer(kBlockBufferBytes);
 

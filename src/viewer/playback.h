@@ -9,9 +9,10 @@
 namespace sphera {
 
 class Machine;
+struct DisplayProfile;
 
 // Runs until a key is pressed; the key is consumed and the function returns
 // so the driver can start over.
-void runPlayback(Machine& machine, StripState& strip);
+void runPlayback(Machine& machine, const DisplayProfile& profile, StripState& strip);
 
 }  // namespace sphera

@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The display profile: every number in which the two programs differ.
 //
-// The viewer is one program built twice: each program's viewer library adds
-// the one file that defines `activeProfile()`, so there is no switch between
-// them at run time.
+// The viewer is one program: each program's `main` hands it its profile, and
+// every part of the viewer reads what differs from that one value.
 #pragma once
 
 #include <optional>
@@ -63,8 +62,5 @@ struct DisplayProfile {
 
 extern const DisplayProfile kSphera4Profile;
 extern const DisplayProfile kSphera16Profile;
-
-// The profile of the program being built.
-const DisplayProfile& activeProfile();
 
 }  // namespace sphera

@@ -9,7 +9,8 @@
 # the browser) shows in the menu of the next visit as the native converter's
 # file does, a malformed key script in the address is reported on the page,
 # and the page records GIFs: the key script's, frame for frame the native
-# recording's, and the "Record GIF" button's.
+# recording's, and the "Record GIF" button's; choosing the other program
+# starts it from the one module the page loaded.
 #
 #   browser_test.sh NATIVE_BUILD_DIR
 # Exits 77 (skipped) when chromium, node, the web toolchain or ImageMagick
@@ -118,6 +119,49 @@ same sphera16-report 16 '1\n1e39\n'
 extra='&waits=asyncify'
 same sphera4-again-asyncify 4 '1\n30\n{wait 200}x7\n45\n{wait 80}'
 same sphera16-report-asyncify 16 '1\n1e39\n'
+extra=
+
+# Choosing the other program on the page starts it from the module already
+# loaded: the sixteen-colour menu comes up as the native program's does, and
+# the page has fetched one script and one WebAssembly file of it in all.
+switch='(() => {
+  const title = document.title;
+  if (title === "shot ready" && !window.switched) {
+    window.switched = true;
+    document.title = "";
+    const choice = document.getElementById("program");
+    choice.value = "16";
+    choice.dispatchEvent(new Event("change"));
+  } else if (title === "shot ready") {
+    const fetched = (pattern) => performance.getEntriesByType("resource")
+      .filter((entry) => pattern.test(new URL(entry.name).pathname)).length;
+    document.title = "switched " + fetched(/^\/sphera[^/]*\.js$/) + " " + fetched(/\.wasm$/);
+  }
+  return document.title.startsWith("switched");
+})()'
+for extra in '' '&waits=asyncify'; do
+  cases=$((cases + 1))
+  name=switched${extra:+-asyncify}
+  if ! answer=$(page "program=4&shot=1$extra" --until "$switch"); then
+    failures=$((failures + 1))
+    continue
+  fi
+  title=$(field title <<<"$answer")
+  if [[ $title != 'switched 1 1' ]]; then
+    echo "FAIL $name: the page loaded more than one module (scripts, WebAssembly: ${title#switched })"
+    failures=$((failures + 1))
+    continue
+  fi
+  save shot "$work/$name.page.png" <<<"$answer"
+  : >"$work/$name.keys"
+  (cd "$work/samples" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" \
+    SPHERA_SHOT="$work/$name.native.png" "$native/sphera16" >/dev/null)
+  differing=$(compare -metric AE "$work/$name.page.png" "$work/$name.native.png" null: 2>&1 || true)
+  if [[ $differing != 0 ]]; then
+    echo "FAIL $name: $differing pixels differ from the native sphera16 menu"
+    failures=$((failures + 1))
+  fi
+done
 extra=
 
 # A molecule added through the page: converted there, kept for the next

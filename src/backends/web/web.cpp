@@ -314,6 +314,8 @@ std::unique_ptr<Backend> makeWebBackend(std::vector<KeyScriptStep> script, WebOp
   return std::make_unique<WebBackend>(std::move(script), options);
 }
 
+std::string webProgram() { return setting("program"); }
+
 std::string webKeyScript() { return setting("keys"); }
 
 WebOptions webOptions() {

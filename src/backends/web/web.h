@@ -26,6 +26,8 @@ struct WebOptions {
 std::unique_ptr<Backend> makeWebBackend(std::vector<KeyScriptStep> script, WebOptions options);
 
 // What the page asks of the program before it starts (from its address).
+// The program is "4" or "16": one module runs either, as the page chooses.
+std::string webProgram();
 std::string webKeyScript();
 WebOptions webOptions();
 
