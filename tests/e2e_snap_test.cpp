@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "built_features.h"
 #include "e2e_support.h"
 #include "test_support.h"
-
-// sphera-snap is built with the converter; without it there is nothing to test.
-#if defined(SPHERA_SNAP_PATH) && defined(MOL2DAT_PATH)
 
 namespace sphera::testing {
 namespace {
@@ -61,6 +59,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 class Snap : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
+    if (!kSnapBuilt) GTEST_SKIP() << kWithoutSnap;
     fs::create_directory(folder_.path() / "in");
     fs::create_directory(folder_.path() / "tmp");
     fs::copy_file(kSource / "tests/fixtures/ETHANOL.DAT", folder_.path() / "in/ETHANOL.DAT");
@@ -271,5 +270,3 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, Snap, ::testing::ValuesIn(kPrograms), [](
 
 }  // namespace
 }  // namespace sphera::testing
-
-#endif
