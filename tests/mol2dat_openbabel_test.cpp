@@ -12,11 +12,11 @@
 #include <map>
 #include <sstream>
 
+#include "built_features.h"
 #include "mol2dat/converter.h"
 #include "mol2dat/elements.h"
 #include "mol2dat/openbabel_reader.h"
 #include "mol2dat/records.h"
-#include "built_features.h"
 #include "mol2dat_support.h"
 #include "test_support.h"
 

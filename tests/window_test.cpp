@@ -188,7 +188,9 @@ TEST(WindowScript, AFileTheScriptAskedForThatCannotBeWrittenFailsTheSession) {
 TEST(WindowKeys, RepeatsCountOnlyWhileReadingForAKeyPressedWhileReading) {
   GTEST_SKIP() << sphera::testing::kWithoutWindow;
 }
-TEST(WindowKeys, TheWindowsOwnKeysIgnoreRepeats) { GTEST_SKIP() << sphera::testing::kWithoutWindow; }
+TEST(WindowKeys, TheWindowsOwnKeysIgnoreRepeats) {
+  GTEST_SKIP() << sphera::testing::kWithoutWindow;
+}
 TEST(WindowScript, AFileTheScriptAskedForThatCannotBeWrittenFailsTheSession) {
   GTEST_SKIP() << sphera::testing::kWithoutWindow;
 }
