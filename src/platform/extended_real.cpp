@@ -41,7 +41,8 @@ u128 product(u64 a, u64 b) {
   const u64 middle2 = aLow * bHigh;
   const u64 carry = ((low >> 32) + (middle1 & 0xFFFFFFFFU) + (middle2 & 0xFFFFFFFFU)) >> 32;
   const u64 upper = aHigh * bHigh + (middle1 >> 32) + (middle2 >> 32) + carry;
-  return (u128{upper} << 64) | (a * b);
+  const u64 lowHalf = a * b;  // wraps: just the low 64 bits
+  return (u128{upper} << 64) | lowHalf;
 }
 
 // Shifts of 128 bits by a variable amount, in 64-bit halves: WebAssembly

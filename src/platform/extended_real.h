@@ -97,6 +97,7 @@ class ExtendedReal {
 };
 
 // Mixed with the built-in numbers the way long double mixes with them.
+// NOLINTBEGIN(bugprone-macro-parentheses): its arguments are an operator and a type
 #define SPHERA_EXTENDED_MIXED(op, result)                                    \
   template <typename T>                                                      \
   requires std::is_arithmetic_v<T> result operator op(ExtendedReal a, T b) { \
@@ -116,6 +117,7 @@ SPHERA_EXTENDED_MIXED(>, bool)
 SPHERA_EXTENDED_MIXED(<=, bool)
 SPHERA_EXTENDED_MIXED(>=, bool)
 #undef SPHERA_EXTENDED_MIXED
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace sphera
 
