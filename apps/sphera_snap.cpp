@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("sphera-snap %s\n", SPHERA_VERSION);
+    return 0;
+  }
   const fs::path engine = findEngine(options.program);
   std::vector<char*> engineArgs;
   std::string engineName = engine.string();

@@ -23,5 +23,9 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
+    return 0;
+  }
   return runSnapEngine(options, std::cout, std::cerr);
 }

@@ -4,6 +4,8 @@
 # the text rules and safe file writing, the emulated PC without any way of
 # showing it, and the viewer once per program.
 
+include(cmake/pages.cmake)
+
 # Text rules and safe file writing, shared by the machine and the converter.
 set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})

@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 need clang-tidy "the static checks"
 cmake --preset tidy >/dev/null
+# The help texts the programs include are made by the build.
+cmake --build build/tidy --target sphera_pages >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The sources this configuration builds (the window backend's only where
