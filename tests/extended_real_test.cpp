@@ -175,7 +175,8 @@ TEST(ExtendedReal, ConversionsAsTheX87s) {
     ASSERT_TRUE(sameBits(back(ExtendedReal(wantSingle)), wantSingle)) << wantSingle;
     // Whole numbers of every width, wider ones rounded to 64 bits.
     const std::uint64_t magnitude = operands.whole();
-    const auto signedWhole = static_cast<std::int64_t>(magnitude) * (i % 2 == 0 ? 1 : -1);
+    const auto half = static_cast<std::int64_t>(magnitude >> 1);
+    const std::int64_t signedWhole = i % 2 == 0 ? half : -half;
     ASSERT_TRUE(sameBits(back(ExtendedReal(magnitude)), static_cast<long double>(magnitude)));
     ASSERT_TRUE(sameBits(back(ExtendedReal(signedWhole)), static_cast<long double>(signedWhole)));
     const auto small = static_cast<std::int16_t>(magnitude);
