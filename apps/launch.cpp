@@ -19,6 +19,7 @@
 #include "backends/common/settings.h"
 #include "backends/headless/headless.h"
 #include "backends/window/window.h"
+#include "pages/sphera4_help.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -33,23 +34,7 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-void printUsage(const char* program) {
-  std::printf(
-      "Usage: %s\n"
-      "Run in a folder of molecule files (*.dat): pick a molecule, give a tilt angle,\n"
-      "and watch it turn. The program takes no arguments; the machine it runs on is\n"
-      "set through the environment:\n"
-      "  SPHERA_DISPLAY  window or headless (default: window when a display is reachable)\n"
-      "  SPHERA_KEYS     a key script to type (headless default: standard input)\n"
-      "  SPHERA_SHOT     headless: a PNG written when the session ends\n"
-      "  SPHERA_FPS      strip frames a second during the playback (default 30); headless,\n"
-      "                  the pace a recording is timed at\n"
-      "  SPHERA_RECORD_ASPECT  1:1 (default) or 4:3: the shape of screenshots and\n"
-      "                  recordings\n"
-      "Window keys: F12 saves sphera-NNNN.png, Shift+F12 starts and stops recording\n"
-      "sphera-NNNN.gif, Alt+Enter toggles full screen.\n",
-      program);
-}
+void printUsage() { std::fputs(kViewerHelp, stdout); }
 
 // The status of a program that could not start: its settings were wrong or
 // its key script unusable. The message has been printed.
@@ -114,7 +99,7 @@ int launch(int argc, char** argv, const DisplayProfile& profile) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      printUsage(argv[0]);
+      printUsage();
       return flushedStatus();
     }
     if (argument == "--version") {

@@ -25,19 +25,15 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/sphera_desktop_help.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kFolderName = "Sphera";
 
-void printUsage() {
-  std::printf(
-      "Usage: sphera-desktop 4|16\n"
-      "Starts sphera4 or sphera16 in a window, in the folder ~/Sphera. The first\n"
-      "start creates that folder and copies the sample molecules into it; later\n"
-      "starts leave it as it is. Put your own *.DAT files there.\n");
-}
+void printUsage() { std::fputs(kDesktopHelp, stdout); }
 
 std::string systemError() { return std::strerror(errno); }
 

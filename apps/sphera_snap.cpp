@@ -23,5 +23,10 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << "sphera-snap " << SPHERA_VERSION << "
+";
+    return 0;
+  }
   return runSnap(options, std::cout, std::cerr);
 }

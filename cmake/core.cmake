@@ -11,6 +11,8 @@ add_library(sphera_host STATIC src/platform/host_files.cpp src/platform/stop_req
             ${sphera_host_system})
 target_include_directories(sphera_host PUBLIC src)
 
+include(cmake/pages.cmake)
+
 # Text rules and safe file writing, shared by the machine and the converter.
 set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})

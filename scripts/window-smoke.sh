@@ -11,6 +11,7 @@
 # that goes away ends the program with a line of its own. The window unit
 # tests run here too. Every step has a time
 # limit, so the test cannot hang. Usage: scripts/window-smoke.sh <build dir>
+# Exits 77, skipped, when the build has no window backend to try.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -27,7 +28,7 @@ fi
 # Not grep -q: it would stop reading, and ldd, cut off, fails the pipe.
 if ! ldd "$program" | grep libSDL2 >/dev/null; then
   echo "window smoke: skipped, $program was built without the window backend"
-  exit 0
+  exit 77
 fi
 for tool in xvfb-run Xvfb import python3; do
   if ! command -v "$tool" >/dev/null; then

@@ -4,13 +4,12 @@
 // then drawn by the real sphera16.
 #include <gtest/gtest.h>
 
-#if defined(MOL2DAT_PATH) && SPHERA_HAVE_OPENBABEL
-
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <utility>
 
+#include "built_features.h"
 #include "e2e_support.h"
 #include "test_support.h"
 
@@ -28,6 +27,7 @@ std::map<int, int> typeCounts(const std::string& dat) {
 }
 
 TEST(FormatsDrawn, EachFamilyConvertsAndIsDrawn) {
+  if (!kOpenBabelBuilt) GTEST_SKIP() << kWithoutOpenBabel;
   struct Case {
     std::vector<std::string> args;  // after mol2dat
     std::map<int, int> types;       // type code -> atoms
@@ -66,10 +66,11 @@ TEST(FormatsDrawn, EachFamilyConvertsAndIsDrawn) {
   }
 }
 
-#if defined(SPHERA_SNAP_PATH)
 // sphera-snap reads the library's formats through mol2dat's own conversion:
 // its sheet is the viewer's sheet of the file mol2dat writes.
 TEST(FormatsDrawn, SnapDrawsTheLibrarysFormatsAsConverted) {
+  if (!kOpenBabelBuilt) GTEST_SKIP() << kWithoutOpenBabel;
+  if (!kSnapBuilt) GTEST_SKIP() << kWithoutSnap;
   const std::pair<const char*, const char*> inputs[] = {{"formaldehyde.mol2", "FORMALDE.DAT"},
                                                         {"hcn.cml", "HCN.DAT"}};
   for (const auto& [input, dat] : inputs) {
@@ -94,9 +95,6 @@ TEST(FormatsDrawn, SnapDrawsTheLibrarysFormatsAsConverted) {
     EXPECT_TRUE(snapped->rgb == own->rgb);
   }
 }
-#endif
 
 }  // namespace
 }  // namespace sphera::testing
-
-#endif

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "built_features.h"
 #include "e2e_support.h"
 #include "test_support.h"
-
-// sphera-snap is built with the converter; without it there is nothing to test.
-#if defined(SPHERA_SNAP_PATH) && defined(MOL2DAT_PATH)
 
 namespace sphera::testing {
 namespace {
@@ -61,6 +59,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 class Snap : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
+    if (!kSnapBuilt) GTEST_SKIP() << kWithoutSnap;
     fs::create_directory(folder_.path() / "in");
     fs::create_directory(folder_.path() / "tmp");
     fs::copy_file(kSource / "tests/fixtures/ETHANOL.DAT", folder_.path() / "in/ETHANOL.DAT");
@@ -241,7 +240,7 @@ TEST_P(Snap, AReadOnlyFolderTakesNoOutputAndTheRunFails) {
   EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
 }
 
-TEST_P(Snap, BadOptionsPrintUsage) {
+TEST_P(Snap, BadOptionsPrintUsageAndAskingForItPrintsItAlone) {
   const std::vector<std::string> cases[] = {
       {},
       {"in/ETHANOL.DAT", "--fps", "0"},
@@ -263,6 +262,14 @@ TEST_P(Snap, BadOptionsPrintUsage) {
     EXPECT_NE(ran.err.find("Usage: sphera-snap INPUT"), std::string::npos) << ran.err;
     EXPECT_EQ(namesIn(folder_.path()), (std::set<std::string>{"in", "tmp"}));
   }
+  // Asking for the help or the version needs no input.
+  const ProgramRun help = runHeadless(kSpheraSnap, folder_.path(), "", {}, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: sphera-snap INPUT", 0), 0U) << help.out;
+  const ProgramRun version = runHeadless(kSpheraSnap, folder_.path(), "", {}, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("sphera-snap ", 0), 0U) << version.out;
+  EXPECT_EQ(version.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Snap, ::testing::ValuesIn(kPrograms), [](const auto& info) {
@@ -271,5 +278,3 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, Snap, ::testing::ValuesIn(kPrograms), [](
 
 }  // namespace
 }  // namespace sphera::testing
-
-#endif

@@ -4,6 +4,7 @@
 // starting, and which key script a headless run types.
 #include <gtest/gtest.h>
 
+#include "built_features.h"
 #include "e2e_support.h"
 #include "test_support.h"
 
@@ -68,10 +69,8 @@ TEST(Start, NoDisplayMeansHeadlessOrAClearRefusal) {
 
   std::map<std::string, std::string> asked = noDisplay;
   asked["SPHERA_DISPLAY"] = "window";
+  if (!kWindowBuilt) GTEST_SKIP() << kWithoutWindow;
   const ProgramRun refused = runHeadless(kSphera4, folder.path(), "1\n", asked);
-  if (refused.err.starts_with("This build has no window backend")) {
-    GTEST_SKIP() << "built without the window backend";
-  }
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
   EXPECT_EQ(refused.out, "");

@@ -93,6 +93,8 @@ inline const std::string kSphera4 = SPHERA4_PATH;
 inline const std::string kSphera16 = SPHERA16_PATH;
 #ifdef SPHERA_SNAP_PATH
 inline const std::string kSpheraSnap = SPHERA_SNAP_PATH;
+#else
+inline const std::string kSpheraSnap;  // not built: its tests skip
 #endif
 
 }  // namespace sphera::testing

@@ -4,8 +4,6 @@
 // the built-in readers checked against the library on the same files.
 #include <gtest/gtest.h>
 
-#if SPHERA_HAVE_OPENBABEL
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "built_features.h"
 #include "mol2dat/converter.h"
 #include "mol2dat/elements.h"
 #include "mol2dat/openbabel_reader.h"
@@ -33,6 +32,16 @@ const fs::path kFixtures = kSource / "tests/fixtures/formats";
 using testing::Outcome;
 using testing::run;
 
+// Built without the library, its stand-ins only refuse: nothing to test.
+class WithTheLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!sphera::testing::kOpenBabelBuilt) GTEST_SKIP() << sphera::testing::kWithoutOpenBabel;
+  }
+};
+class Mol2datSmiles : public WithTheLibrary {};
+class Mol2datLibrary : public WithTheLibrary {};
+
 // Type code -> how many records have it.
 std::map<int, int> typeCounts(const std::string& dat) {
   std::map<int, int> counts;
@@ -41,7 +50,7 @@ std::map<int, int> typeCounts(const std::string& dat) {
   return counts;
 }
 
-TEST(Mol2datSmiles, HydrogensAndThreeDimensionsThatRepeatExactly) {
+TEST_F(Mol2datSmiles, HydrogensAndThreeDimensionsThatRepeatExactly) {
   struct Case {
     const char* smiles;
     std::map<int, int> types;  // H 8, C 7, N 9, O 12
@@ -88,7 +97,7 @@ TEST(Mol2datSmiles, HydrogensAndThreeDimensionsThatRepeatExactly) {
   }
 }
 
-TEST(Mol2datSmiles, NamesInvalidStringsAndInChI) {
+TEST_F(Mol2datSmiles, NamesInvalidStringsAndInChI) {
   TempFolder folder;
   Outcome named = run({"--smiles", "CCO ethanol"});
   EXPECT_EQ(named.status, 0) << named.err;
@@ -113,7 +122,7 @@ TEST(Mol2datSmiles, NamesInvalidStringsAndInChI) {
   EXPECT_FALSE(fs::exists(folder.path() / "X.DAT"));
 }
 
-TEST(Mol2datLibrary, FormatsOfEachFamily) {
+TEST_F(Mol2datLibrary, FormatsOfEachFamily) {
   struct Case {
     const char* file;
     std::vector<std::string> args;
@@ -163,7 +172,7 @@ TEST(Mol2datLibrary, FormatsOfEachFamily) {
   }
 }
 
-TEST(Mol2datLibrary, HydrogensOnlyWhenAskedAndElementsBeyondTheTable) {
+TEST_F(Mol2datLibrary, HydrogensOnlyWhenAskedAndElementsBeyondTheTable) {
   TempFolder folder;
   // A carbon alone: the library completes it to methane.
   folder.write("c.xyz", "1\n\nC 0 0 0\n");
@@ -183,7 +192,7 @@ TEST(Mol2datLibrary, HydrogensOnlyWhenAskedAndElementsBeyondTheTable) {
   EXPECT_FALSE(findElement("Ti"));
 }
 
-TEST(Mol2datLibrary, ListsItsFormatsAndTheLibraryCodesWork) {
+TEST_F(Mol2datLibrary, ListsItsFormatsAndTheLibraryCodesWork) {
   Outcome list = run({"--list-formats"});
   EXPECT_EQ(list.status, 0);
   for (const char* code :
@@ -196,7 +205,7 @@ TEST(Mol2datLibrary, ListsItsFormatsAndTheLibraryCodesWork) {
   EXPECT_EQ(libraryFormatOfFile("x/Y.MOL2"), "mol2");
 }
 
-TEST(Mol2datLibrary, ItsProblemsArePutInOneLine) {
+TEST_F(Mol2datLibrary, ItsProblemsArePutInOneLine) {
   TempFolder folder;
   folder.write("bad.cml", "<molecule><atomArray><atom id=\"a1\"");
   folder.write("empty.mol2", "");
@@ -211,7 +220,7 @@ TEST(Mol2datLibrary, ItsProblemsArePutInOneLine) {
 
 // The built-in readers and the library read the same files the same way:
 // every sample source and the fixtures in the three formats.
-TEST(Mol2datLibrary, BuiltInReadersAgreeWithTheLibrary) {
+TEST_F(Mol2datLibrary, BuiltInReadersAgreeWithTheLibrary) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(kSource / "samples/xyz"))
     files.push_back(entry.path());
@@ -254,7 +263,7 @@ TEST(Mol2datLibrary, BuiltInReadersAgreeWithTheLibrary) {
 // Where they differ, by design: of alternate locations the built-in reader
 // keeps the first, as the viewer should draw one conformation; the library
 // keeps them all.
-TEST(Mol2datLibrary, OnlyTheBuiltInPdbReaderDropsAlternateLocations) {
+TEST_F(Mol2datLibrary, OnlyTheBuiltInPdbReaderDropsAlternateLocations) {
   TempFolder folder;
   const std::string pdb = (kFixtures / "names.pdb").string();
   Outcome builtin = run({pdb, "-o", "A.DAT"});
@@ -270,5 +279,3 @@ TEST(Mol2datLibrary, OnlyTheBuiltInPdbReaderDropsAlternateLocations) {
 
 }  // namespace
 }  // namespace sphera::mol2dat
-
-#endif

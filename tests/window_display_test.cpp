@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which of SDL's video drivers are worth starting when the user named none.
+#if SPHERA_BUILT_WINDOW
 #include "backends/window/window_display.h"
 
 #include <gtest/gtest.h>
@@ -30,3 +31,12 @@ TEST(WindowDisplay, OnlyDriversThatCanShowAPictureAreTried) {
 
 }  // namespace
 }  // namespace sphera
+#else
+#include <gtest/gtest.h>
+
+#include "built_features.h"
+
+TEST(WindowDisplay, OnlyDriversThatCanShowAPictureAreTried) {
+  GTEST_SKIP() << sphera::testing::kWithoutWindow;
+}
+#endif

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend's key handling, fed synthetic SDL events. It needs a
 // display (CI runs it under a virtual one) and skips without.
+#if SPHERA_BUILT_WINDOW
 #include "backends/window/window.h"
 
 #include <SDL.h>
@@ -178,3 +179,19 @@ TEST(WindowScript, AFileTheScriptAskedForThatCannotBeWrittenFailsTheSession) {
 
 }  // namespace
 }  // namespace sphera
+#else
+#include <gtest/gtest.h>
+
+#include "built_features.h"
+
+// Built without the window: its tests are listed, and skipped.
+TEST(WindowKeys, RepeatsCountOnlyWhileReadingForAKeyPressedWhileReading) {
+  GTEST_SKIP() << sphera::testing::kWithoutWindow;
+}
+TEST(WindowKeys, TheWindowsOwnKeysIgnoreRepeats) {
+  GTEST_SKIP() << sphera::testing::kWithoutWindow;
+}
+TEST(WindowScript, AFileTheScriptAskedForThatCannotBeWrittenFailsTheSession) {
+  GTEST_SKIP() << sphera::testing::kWithoutWindow;
+}
+#endif

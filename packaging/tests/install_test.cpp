@@ -427,14 +427,16 @@ TEST_F(Launcher, AFolderTheUserMadeIsNotFilled) {
 
 TEST_F(Launcher, AsksTheProgramForAWindow) {
   // With no display the program must say so, not fall back to reading a
-  // terminal that a menu never gives it.
+  // terminal that a menu never gives it; built without the window, it says
+  // that instead.
   const Outcome started = start({"4"}, "1\n30\n",
                                 {{"SPHERA_DISPLAY", std::nullopt},
                                  {"DISPLAY", std::nullopt},
                                  {"WAYLAND_DISPLAY", std::nullopt},
                                  {"SDL_VIDEODRIVER", "none-at-all"}});
   EXPECT_EQ(started.status, 2);
-  EXPECT_NE(started.err.find("no display"), std::string::npos) << started.err;
+  const char* refusal = SPHERA_WINDOW_BUILT ? "no display" : "This build has no window backend";
+  EXPECT_NE(started.err.find(refusal), std::string::npos) << started.err;
   EXPECT_EQ(started.out, "");
 }
 

@@ -6,29 +6,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "pages/sphera_snap_help.h"
+
 namespace sphera::snap {
 
-const char* const kUsage =
-    "Usage: sphera-snap INPUT [--program 4|16] [--theta DEG] [--sheet OUT.png]\n"
-    "                   [--spin OUT.gif] [--strip OUT.gif] [--aspect native|4:3] [--fps N]\n"
-    "\n"
-    "Draws a molecule exactly as sphera4 or sphera16 does, headless, and saves\n"
-    "the pictures. INPUT is a .DAT file or a molecule mol2dat reads (XYZ, PDB,\n"
-    "MOL/SDF, and with Open Babel every format it knows); it is viewed as menu\n"
-    "entry 1 at the tilt angle given.\n"
-    "\n"
-    "  --program 4|16   the program that draws it (default 16)\n"
-    "  --theta DEG      the tilt angle, as typed at the prompt (default 30)\n"
-    "  --sheet OUT.png  the finished sheet, pixel for pixel as the program shows it\n"
-    "  --spin OUT.gif   the molecule turning: the sheet's cells in order, looping\n"
-    "  --strip OUT.gif  the screen during one full turn of the strip playback\n"
-    "  --aspect A       native (one file pixel per screen pixel) or 4:3 as the\n"
-    "                   monitor showed it (default: SPHERA_RECORD_ASPECT, else native)\n"
-    "  --fps N          GIF frames a second, 1 to 50 (default: SPHERA_FPS, else 30)\n"
-    "  -h, --help       show this text\n"
-    "\n"
-    "With none of --sheet, --spin and --strip it writes NAME-sheet.png and\n"
-    "NAME-spin.gif beside INPUT.\n";
+const char* const kUsage = kSnapHelp;
 
 namespace {
 
@@ -86,6 +68,10 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     if (arg.size() > 1 && arg[0] == '-') {
       // --name VALUE or --name=VALUE.
       const std::size_t equals = arg.find('=');
@@ -122,7 +108,9 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
     }
     options.input = arg;
   }
-  if (!options.help && options.input.empty()) throw UsageError("no input file");
+  if (!options.help && !options.version && options.input.empty()) {
+    throw UsageError("no input file");
+  }
   return options;
 }
 

@@ -28,6 +28,7 @@ struct SnapOptions {
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
   bool help = false;
+  bool version = false;
 };
 
 class UsageError : public std::runtime_error {
