@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "sphera-snap " << SPHERA_VERSION << "
-";
+    std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
     return 0;
   }
   return runSnap(options, std::cout, std::cerr);

@@ -22,7 +22,8 @@ target_link_libraries(sphera_common PUBLIC sphera_host)
 # The emulated PC, without any way of showing it.
 set(platform_sources
   src/platform/command.cpp src/platform/console.cpp src/platform/dir_listing.cpp
-  src/platform/dos_names.cpp src/platform/failure.cpp src/platform/font.cpp
+  src/platform/dos_names.cpp src/platform/extended_real.cpp src/platform/failure.cpp
+  src/platform/font.cpp
   src/platform/keyboard.cpp src/platform/machine.cpp src/platform/numbers.cpp
   src/platform/pixel_row.cpp src/platform/screen.cpp
   src/platform/text_file.cpp src/platform/text_value.cpp)
