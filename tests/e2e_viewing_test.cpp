@@ -196,17 +196,17 @@ TEST_P(SampleSheets, MatchTheirGoldenPictures) {
   TempFolder folder;
   const std::string file = sheet.sample + ".DAT";
   std::filesystem::copy_file(kSource / "samples" / file, folder.path() / file);
-  const ProgramRun run = runHeadless(sheet.program->path, folder.path(),
-                                     "1\n" + std::to_string(sheet.tilt) + "\n",
-                                     {{"SPHERA_SHOT", "end.png"}});
+  const ProgramRun run =
+      runHeadless(sheet.program->path, folder.path(), "1\n" + std::to_string(sheet.tilt) + "\n",
+                  {{"SPHERA_SHOT", "end.png"}});
   EXPECT_EQ(run.status, 0) << run.err;
   expectGolden(folder.path() / "end.png", sheet.golden());
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySample, SampleSheets, ::testing::ValuesIn(sampleSheets()),
                          [](const auto& info) {
-                           return std::string(info.param.program->name) + "_" +
-                                  info.param.sample + "_" + std::to_string(info.param.tilt);
+                           return std::string(info.param.program->name) + "_" + info.param.sample +
+                                  "_" + std::to_string(info.param.tilt);
                          });
 
 }  // namespace

@@ -265,16 +265,16 @@ TEST(ScreenEllipse, AnOutlineAcrossAnEdgeShowsOnlyItsPartOnTheScreen) {
     const int w = middle.width();
     const int h = middle.height();
     const int r = 6;
-    for (const std::optional<Real> aspect : {std::optional<Real>{}, std::optional<Real>{0.9L},
-                                             std::optional<Real>{2.0L}}) {
+    for (const std::optional<Real> aspect :
+         {std::optional<Real>{}, std::optional<Real>{0.9L}, std::optional<Real>{2.0L}}) {
       middle.clear();
       middle.ellipse(w / 2, h / 2, r, 1, aspect);
       const struct {
         int x;
         int y;
-      } centres[] = {{w + 1, h / 2}, {w - 3, h / 2}, {-2, h / 2},     {2, h / 2},
-                     {w / 2, -2},    {w / 2, 2},     {w / 2, h + 1},  {w / 2, h - 3},
-                     {-2, -2},       {w + 1, h + 1}, {w + 1, -2},     {-2, h + 1}};
+      } centres[] = {{w + 1, h / 2}, {w - 3, h / 2}, {-2, h / 2},    {2, h / 2},
+                     {w / 2, -2},    {w / 2, 2},     {w / 2, h + 1}, {w / 2, h - 3},
+                     {-2, -2},       {w + 1, h + 1}, {w + 1, -2},    {-2, h + 1}};
       for (const auto& c : centres) {
         Screen s = screenIn(mode);
         s.ellipse(c.x, c.y, r, 1, aspect);

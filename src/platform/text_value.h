@@ -39,7 +39,7 @@ class NumberScanner {
   bool exponentNegative_ = false;
   char digits_[kKeptDigits] = {};
   int keptDigits_ = 0;
-  bool digitsDropped_ = false;  // a digit past those kept was not zero
+  bool digitsDropped_ = false;     // a digit past those kept was not zero
   std::int64_t decimalShift_ = 0;  // power of ten applied to the kept digits
   std::int64_t exponent_ = 0;      // clamped: only its size matters beyond a point
 };
