@@ -3,8 +3,8 @@
 // The numeric value of arbitrary text.
 //
 // Whatever the text, the value is a finite single or the "Overflow" failure.
-// For numbers short enough to be kept whole, the scan must agree with the C
-// library reading the same number written plainly.
+// However many digits it has, the scan must agree with the C library
+// reading the same number written plainly.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,6 @@
 namespace sphera::fuzzing {
 namespace {
 
-constexpr std::size_t kKeptDigits = 24;
 constexpr std::size_t kLongestExponent = 6;
 
 struct PlainNumber {
@@ -82,7 +81,7 @@ PlainNumber readPlainly(std::string_view text) {
 }
 
 // The single the plain number stands for, or nothing when it lies beyond
-// the single range. Only asked for numbers whose digits were all kept.
+// the single range.
 std::optional<float> plainValue(const PlainNumber& n) {
   if (n.digits.empty()) return 0.0F;
   long power = n.shift;
@@ -138,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const PlainNumber plain = readPlainly(text);
   check(scanner.sawDigits() == plain.sawDigits, "digits are seen where there are digits");
-  if (plain.digits.size() <= kKeptDigits && plain.exponentDigits.size() <= kLongestExponent) {
+  if (plain.exponentDigits.size() <= kLongestExponent) {
     const std::optional<float> expected = plainValue(plain);
     check(expected.has_value() == value.has_value(), "Overflow exactly beyond the single range");
     check(!value || *value == *expected, "the value is the plainly read number");

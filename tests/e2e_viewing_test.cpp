@@ -4,8 +4,12 @@
 // restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "test_support.h"
@@ -56,21 +60,27 @@ class Viewing : public ::testing::TestWithParam<Program> {
   TempFolder folder_;
 };
 
-TEST_P(Viewing, TheSheetMatchesItsGoldenPicture) {
-  const std::string name = std::string(GetParam().name) + "-ethanol.png";
-  const Image sheet = snapshot("1\n30\n");
+// Compares the picture at `shot` with tests/golden/`name`; a picture that
+// differs is kept beside the build for a person to compare.
+void expectGolden(const std::filesystem::path& shot, const std::string& name) {
+  const auto sheet = readPng(shot);
+  ASSERT_TRUE(sheet.has_value()) << shot;
   const auto golden = readPng(kSource / "tests/golden" / name);
-  ASSERT_TRUE(golden.has_value());
-  const std::string difference = describeDifference(sheet, *golden);
+  ASSERT_TRUE(golden.has_value()) << "tests/golden/" << name;
+  const std::string difference = describeDifference(*sheet, *golden);
   if (!difference.empty()) {
-    // Kept beside the build for a person to compare with the golden one.
-    const std::filesystem::path kept = std::filesystem::path(SPHERA_BINARY_DIR) / "golden-actual";
-    std::filesystem::create_directories(kept);
-    std::filesystem::copy_file(folder_.path() / "end.png", kept / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path kept =
+        std::filesystem::path(SPHERA_BINARY_DIR) / "golden-actual" / name;
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::copy_file(shot, kept, std::filesystem::copy_options::overwrite_existing);
     ADD_FAILURE() << "tests/golden/" << name << ": " << difference << "; this run's picture is "
-                  << (kept / name).string();
+                  << kept.string();
   }
+}
+
+TEST_P(Viewing, TheSheetMatchesItsGoldenPicture) {
+  snapshot("1\n30\n");
+  expectGolden(folder_.path() / "end.png", std::string(GetParam().name) + "-ethanol.png");
 }
 
 // The strip's left edge after a given paste: it slides right one pixel per
@@ -146,6 +156,58 @@ TEST_P(Viewing, AMoleculeReachingPastTheEyeIsReportedAndTheMenuReturns) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Viewing, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every sample at two tilts, in both programs, against the sheets the
+// programs drew when the pictures were made: a change to any pixel of any
+// of them shows. A sample added without its pictures fails here.
+struct SampleSheet {
+  const Program* program;
+  std::string sample;  // the file's name without ".DAT"
+  int tilt;
+  std::string golden() const {
+    std::string lower = sample;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "samples/" + std::string(program->name) + "-" + lower + "-" + std::to_string(tilt) +
+           ".png";
+  }
+};
+
+void PrintTo(const SampleSheet& sheet, std::ostream* out) { *out << sheet.golden(); }
+
+std::vector<SampleSheet> sampleSheets() {
+  std::vector<std::string> samples;
+  for (const auto& entry : std::filesystem::directory_iterator(kSource / "samples")) {
+    if (entry.path().extension() == ".DAT") samples.push_back(entry.path().stem().string());
+  }
+  std::sort(samples.begin(), samples.end());
+  std::vector<SampleSheet> sheets;
+  for (const Program& program : kPrograms) {
+    for (const std::string& sample : samples) {
+      for (const int tilt : {30, 90}) sheets.push_back({&program, sample, tilt});
+    }
+  }
+  return sheets;
+}
+
+class SampleSheets : public ::testing::TestWithParam<SampleSheet> {};
+
+TEST_P(SampleSheets, MatchTheirGoldenPictures) {
+  const SampleSheet& sheet = GetParam();
+  TempFolder folder;
+  const std::string file = sheet.sample + ".DAT";
+  std::filesystem::copy_file(kSource / "samples" / file, folder.path() / file);
+  const ProgramRun run =
+      runHeadless(sheet.program->path, folder.path(), "1\n" + std::to_string(sheet.tilt) + "\n",
+                  {{"SPHERA_SHOT", "end.png"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  expectGolden(folder.path() / "end.png", sheet.golden());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, SampleSheets, ::testing::ValuesIn(sampleSheets()),
+                         [](const auto& info) {
+                           return std::string(info.param.program->name) + "_" + info.param.sample +
+                                  "_" + std::to_string(info.param.tilt);
+                         });
 
 }  // namespace
 }  // namespace sphera::testing

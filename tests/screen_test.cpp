@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,42 @@ TEST(ScreenEllipse, HugeRadiiAndOffScreenCentresAreClipped) {
   s.ellipse(32767, 32767, 32767, 3, 1000.0L);
   s.ellipse(5, 5, 10, 3, std::nullopt);  // partly off the top left
   EXPECT_EQ(s.pixel(15, 5), 3);
+}
+
+// An outline across any edge or corner of the screen shows exactly its part
+// on the screen: the pixels of the same outline drawn in the middle, moved.
+// A pixel past the right edge would otherwise show at the left of the next
+// row, one past the left edge at the right of the row above, and one past
+// the top or bottom would lie outside the picture.
+TEST(ScreenEllipse, AnOutlineAcrossAnEdgeShowsOnlyItsPartOnTheScreen) {
+  for (const ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    Screen middle = screenIn(mode);
+    const int w = middle.width();
+    const int h = middle.height();
+    const int r = 6;
+    for (const std::optional<Real> aspect :
+         {std::optional<Real>{}, std::optional<Real>{0.9L}, std::optional<Real>{2.0L}}) {
+      middle.clear();
+      middle.ellipse(w / 2, h / 2, r, 1, aspect);
+      const struct {
+        int x;
+        int y;
+      } centres[] = {{w + 1, h / 2}, {w - 3, h / 2}, {-2, h / 2},    {2, h / 2},
+                     {w / 2, -2},    {w / 2, 2},     {w / 2, h + 1}, {w / 2, h - 3},
+                     {-2, -2},       {w + 1, h + 1}, {w + 1, -2},    {-2, h + 1}};
+      for (const auto& c : centres) {
+        Screen s = screenIn(mode);
+        s.ellipse(c.x, c.y, r, 1, aspect);
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            differing += s.pixel(x, y) != middle.pixel(x - c.x + w / 2, y - c.y + h / 2);
+          }
+        }
+        EXPECT_EQ(differing, 0) << "centre " << c.x << "," << c.y << " in " << w << "x" << h;
+      }
+    }
+  }
 }
 
 TEST(ScreenEllipse, NegativeRadiusOrAspectIsRefused) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "platform/failure.h"
 #include "platform/machine.h"
@@ -34,6 +35,9 @@ class Painter : public testing::EachProgram {
  protected:
   Painter() : machine_(backend_) {
     machine_.setMode(profile().screenMode);
+    cover();
+  }
+  void cover() {
     Screen& s = machine_.screen();
     for (int y = 0; y < s.height(); ++y) {
       for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, kUnder);
@@ -80,6 +84,74 @@ TEST(PainterSeeds, OrderAndPlaces) {
     }
   }
   EXPECT_THROW(discSeeds({32767, 0, 0, 0, 1}), Failure);
+}
+
+// Radii and positions at the edges of the whole-number range. Each value is
+// worked out where the sequence first needs it: the outline's radius rs + 1
+// (a negative one is refused) before any seed, each seed at its first fill.
+// What the passes before a failure painted stays on the screen. A wall of
+// the disc's colour at x = 150 bounds the fills from the left.
+TEST_P(Painter, AValueOutOfRangeFailsWhereTheSequenceFirstNeedsIt) {
+  enum class Shown { Untouched, ClearedToTheWall, RimAroundCleared, AllFilled };
+  struct Case {
+    ScreenDisc disc;
+    const char* failure;  // nullptr: painted to the end
+    Shown shown;
+  } cases[] = {
+      // The outline comes first: a negative radius is refused before the
+      // seed left of the centre, at xs + 32769, is reached.
+      {{100, 80, -32768, 2, 1}, "Illegal function call", Shown::Untouched},
+      {{100, 80, -2, 2, 1}, "Illegal function call", Shown::Untouched},
+      {{100, 80, 32767, 2, 1}, "Overflow", Shown::Untouched},  // rs + 1
+      // The right seed: the centre's fill has cleared up to the wall.
+      {{100, 80, 32700, 2, 1}, "Overflow", Shown::ClearedToTheWall},
+      // The seeds below and above: the outline and the first fills stay.
+      {{100, 80, 10, 32767, 1}, "Overflow", Shown::RimAroundCleared},
+      {{100, 80, 10, -32768, 1}, "Overflow", Shown::RimAroundCleared},
+      // Radius 0 and -1 swap the sides of the seeds left and right.
+      {{32766, 80, -1, 2, 1}, "Overflow", Shown::Untouched},
+      {{-32768, 80, 0, 0, 1}, "Overflow", Shown::Untouched},
+      {{32767, 32767, 1, 1, 1}, nullptr, Shown::Untouched},
+      {{-32767, -32767, 1, 1, 1}, nullptr, Shown::Untouched},
+      // The largest radius that paints: its outline lies far off the screen.
+      {{0, 80, 32766, 2, 1}, nullptr, Shown::AllFilled},
+  };
+  Screen& s = machine_.screen();
+  for (const Case& c : cases) {
+    cover();
+    for (int y = 0; y < s.height(); ++y) s.setPixel(150, y, 1);
+    std::string failure;
+    try {
+      paint(c.disc);
+    } catch (const Failure& f) {
+      failure = f.what();
+    }
+    const auto& d = c.disc;
+    EXPECT_EQ(failure, c.failure ? c.failure : "") << "rs " << d.rs << " ry " << d.ry;
+    int inside = kUnder;  // the centre's side of the wall, beyond any rim
+    int centre = kUnder;
+    int rim = kUnder;
+    switch (c.shown) {
+      case Shown::Untouched:
+        break;
+      case Shown::ClearedToTheWall:
+        inside = centre = rim = 0;
+        break;
+      case Shown::RimAroundCleared:
+        centre = 0;
+        rim = 1;
+        break;
+      case Shown::AllFilled:
+        inside = centre = rim = 1;
+        break;
+    }
+    EXPECT_EQ(at(100, 80), centre) << "rs " << d.rs << " ry " << d.ry;
+    EXPECT_EQ(at(111, 80), rim) << "rs " << d.rs << " ry " << d.ry;
+    EXPECT_EQ(at(0, 0), inside) << "rs " << d.rs << " ry " << d.ry;
+    EXPECT_EQ(at(149, s.height() - 1), inside) << "rs " << d.rs << " ry " << d.ry;
+    EXPECT_EQ(at(150, 80), 1) << "rs " << d.rs << " ry " << d.ry;
+    EXPECT_EQ(at(151, 80), c.shown == Shown::AllFilled ? 1 : kUnder) << "rs " << d.rs;
+  }
 }
 
 TEST_P(Painter, OneDiscIsFilledAndRimmed) {

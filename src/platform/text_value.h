@@ -27,16 +27,19 @@ class NumberScanner {
   // "Redo from start" check): at least one digit, nothing left over.
   bool sawDigits() const { return digitsSeen_; }
 
+  // Significant digits kept; with whether any digit past them was not zero
+  // they read as all the digits would (text_value.cpp says why).
+  static constexpr int kKeptDigits = 200;
+
  private:
   enum class Stage { Start, Mantissa, Fraction, ExponentSign, Exponent, Done };
   Stage stage_ = Stage::Start;
   bool negative_ = false;
   bool digitsSeen_ = false;
   bool exponentNegative_ = false;
-  // Significant digits kept; more would not change a single-precision result.
-  static constexpr int kKeptDigits = 24;
   char digits_[kKeptDigits] = {};
   int keptDigits_ = 0;
+  bool digitsDropped_ = false;     // a digit past those kept was not zero
   std::int64_t decimalShift_ = 0;  // power of ten applied to the kept digits
   std::int64_t exponent_ = 0;      // clamped: only its size matters beyond a point
 };

@@ -20,19 +20,23 @@ namespace {
 
 constexpr int kBackground = 0;
 
+// Every radius and seed is worked out where the sequence first uses it, so
+// a value out of range fails at that point, with what was painted before it
+// left on the screen, and a negative radius fails at the first outline before
+// any seed is reached.
 class DiscPainter {
  public:
   DiscPainter(Machine& machine, const DisplayProfile& profile, const ScreenDisc& disc)
-      : screen_(machine.screen()),
-        disc_(disc),
-        outlineRadius_(wholeFrom(long{disc.rs} + 1)),
-        seeds_(discSeeds(disc)) {
+      : screen_(machine.screen()), disc_(disc) {
     if (const std::optional<float> aspect = profile.circleAspect) aspect_ = Real(*aspect);
   }
 
-  void outline(int colour) { screen_.ellipse(disc_.xs, disc_.ys, outlineRadius_, colour, aspect_); }
+  void outline(int colour) {
+    screen_.ellipse(disc_.xs, disc_.ys, wholeFrom(long{disc_.rs} + 1), colour, aspect_);
+  }
   void fillFrom(int seed, int paint, int border) {
-    screen_.fill(seeds_[seed].x, seeds_[seed].y, paint, border);
+    const SeedPoint p = discSeed(disc_, seed);
+    screen_.fill(p.x, p.y, paint, border);
   }
   void fillFromAll(int paint, int border) {
     for (int seed = 0; seed < 5; ++seed) fillFrom(seed, paint, border);
@@ -41,21 +45,28 @@ class DiscPainter {
  private:
   Screen& screen_;
   const ScreenDisc& disc_;
-  Whole outlineRadius_;
-  std::array<SeedPoint, 5> seeds_;
   std::optional<Real> aspect_;
 };
 
 }  // namespace
 
+SeedPoint discSeed(const ScreenDisc& d, int which) {
+  switch (which) {
+    case 1:
+      return {wholeFrom(long{d.xs} - d.rs + 1), d.ys};
+    case 2:
+      return {wholeFrom(long{d.xs} + d.rs - 1), d.ys};
+    case 3:
+      return {d.xs, wholeFrom(long{d.ys} - d.ry + 1)};
+    case 4:
+      return {d.xs, wholeFrom(long{d.ys} + d.ry - 1)};
+    default:
+      return {d.xs, d.ys};
+  }
+}
+
 std::array<SeedPoint, 5> discSeeds(const ScreenDisc& d) {
-  return {{
-      {d.xs, d.ys},
-      {wholeFrom(long{d.xs} - d.rs + 1), d.ys},
-      {wholeFrom(long{d.xs} + d.rs - 1), d.ys},
-      {d.xs, wholeFrom(long{d.ys} - d.ry + 1)},
-      {d.xs, wholeFrom(long{d.ys} + d.ry - 1)},
-  }};
+  return {{discSeed(d, 0), discSeed(d, 1), discSeed(d, 2), discSeed(d, 3), discSeed(d, 4)}};
 }
 
 Whole paintDisc(Machine& machine, const DisplayProfile& profile, const ScreenDisc& disc) {

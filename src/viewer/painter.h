@@ -18,8 +18,10 @@ struct SeedPoint {
   Whole y = 0;
 };
 
-// The fill seeds, in the order the passes use them: the centre, then left,
-// right, above and below, one pixel inside the disc's radii.
+// The fill seeds, in the order the passes use them: the centre (0), then
+// left, right, above and below (1 to 4), one pixel inside the disc's radii.
+// "Overflow" when a seed lies beyond the whole-number range.
+SeedPoint discSeed(const ScreenDisc& disc, int which);
 std::array<SeedPoint, 5> discSeeds(const ScreenDisc& disc);
 
 // Paints one disc. Returns the rim colour its middle passes used, which the
