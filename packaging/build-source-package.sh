@@ -36,6 +36,12 @@ version=$(git show HEAD:debian/changelog | sed -n '1s/^sphera (\(.*\)).*/\1/p')
 upstream=${version%-*}
 name=sphera-$upstream
 
+# stop WHAT: the one summary line for a run that could not go on.
+stop() {
+  echo "source package sphera_${version:-?}: $1 failed, nothing further checked (logs in $logs)"
+  exit 1
+}
+
 # The builds run as nobody, away from /root, which nobody cannot enter.
 work=$(mktemp -d /var/tmp/sphera-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -51,13 +57,14 @@ make_source() {
     (cd "$work/source" && dpkg-source -b "$name")
 }
 
-step "updating the package lists" "$logs/apt.log" "${apt[@]}" update
+step "updating the package lists" "$logs/apt.log" "${apt[@]}" update || stop "updating"
 step "installing dpkg-dev, to make the source package" "$logs/apt.log" \
-  "${apt[@]}" install dpkg-dev xz-utils
-step "making the source package sphera_$version" "$logs/source.log" make_source
+  "${apt[@]}" install dpkg-dev xz-utils || stop "installing dpkg-dev"
+step "making the source package sphera_$version" "$logs/source.log" make_source ||
+  stop "making the source package"
 dsc=$work/source/sphera_$version.dsc
 step "installing its build dependencies (apt-get build-dep)" "$logs/apt.log" \
-  "${apt[@]}" build-dep "$dsc"
+  "${apt[@]}" build-dep "$dsc" || stop "installing the build dependencies"
 
 as_nobody() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
@@ -73,7 +80,6 @@ build() {
   while [[ $1 != -- ]]; do environment+=("$1"); shift; done
   shift
   mkdir -p "$dir" && chown nobody:nogroup "$dir" &&
-    cp "$work/source/sphera_$upstream.orig.tar.xz" "$dir/" &&
     as_nobody dpkg-source -x "$dsc" "$dir/$name" &&
     (cd "$dir/$name" && umask "$mask" && as_nobody "${environment[@]}" dpkg-buildpackage -us -uc "$@")
 }
@@ -83,7 +89,7 @@ chown nobody:nogroup "$work" "$work/home"
 first=$work/first
 step "building it, with the upstream tests" "$logs/build-first.log" \
   build "$first" 022 LANG=C.UTF-8 TZ=UTC DEB_BUILD_OPTIONS="parallel=$jobs" -- \
-  --build=full
+  --build=full || stop "the build"
 cp "$first"/sphera_* "$out/"
 
 # The second build changes what Debian's reproducibility checks change:
@@ -94,7 +100,8 @@ status=0
 second=$work/second/a/longer/build/path
 repro=failed
 step "installing a second locale for the second build" "$logs/apt.log" \
-  bash -c "${apt[*]} install locales && localedef -i fr_FR -f UTF-8 fr_FR.UTF-8"
+  bash -c "${apt[*]} install locales && localedef -i fr_FR -f UTF-8 fr_FR.UTF-8" ||
+  stop "installing a second locale"
 if step "building it again elsewhere, to compare" "$logs/build-second.log" \
   build "$second" 002 LC_ALL=fr_FR.UTF-8 LANGUAGE=fr TZ=Etc/GMT-14 \
   DEB_BUILD_OPTIONS="nocheck parallel=$(((jobs + 1) / 2))" -- --build=binary; then
@@ -117,7 +124,7 @@ fi
 echo "second build: $repro"
 
 lint=failed
-step "installing lintian" "$logs/apt.log" "${apt[@]}" install lintian
+step "installing lintian" "$logs/apt.log" "${apt[@]}" install lintian || stop "installing lintian"
 changes=$(ls "$first"/sphera_*.changes)
 lintian_status=0
 as_nobody lintian --pedantic --display-info --fail-on error,warning "$changes" \
@@ -132,7 +139,8 @@ fi
 echo "lintian: $lint (see $out/lintian.txt)"
 
 tests=failed
-step "installing autopkgtest" "$logs/apt.log" "${apt[@]}" install autopkgtest
+step "installing autopkgtest" "$logs/apt.log" "${apt[@]}" install autopkgtest ||
+  stop "installing autopkgtest"
 if step "running the autopkgtests against the installed package" "$logs/autopkgtest.log" \
   autopkgtest --output-dir "$work/autopkgtest" "$first"/*.deb "$dsc" -- null; then
   tests="$(grep -c ' PASS' "$work/autopkgtest/summary") passed"
