@@ -90,7 +90,7 @@ first=$work/first
 step "building it, with the upstream tests" "$logs/build-first.log" \
   build "$first" 022 LANG=C.UTF-8 TZ=UTC DEB_BUILD_OPTIONS="parallel=$jobs" -- \
   --build=full || stop "the build"
-cp "$first"/sphera_* "$out/"
+cp "$first"/*.{dsc,tar.xz,deb,changes,buildinfo} "$out/"
 
 # The second build changes what Debian's reproducibility checks change:
 # the build path, the locale, the time zone, the umask, the number of jobs
@@ -127,7 +127,7 @@ lint=failed
 step "installing lintian" "$logs/apt.log" "${apt[@]}" install lintian || stop "installing lintian"
 changes=$(ls "$first"/sphera_*.changes)
 lintian_status=0
-as_nobody lintian --pedantic --display-info --fail-on error,warning "$changes" \
+(cd "$first" && as_nobody lintian --pedantic --display-info --fail-on error,warning "$changes") \
   >"$out/lintian.txt" 2>&1 || lintian_status=$?
 sed 's/^/  /' "$out/lintian.txt"
 count() { grep -c "^$1: " "$out/lintian.txt" || true; }
