@@ -81,10 +81,12 @@ build() {
   shift
   mkdir -p "$dir" && chown nobody:nogroup "$dir" &&
     as_nobody dpkg-source -x "$dsc" "$dir/$name" &&
-    (cd "$dir/$name" && umask "$mask" && as_nobody "${environment[@]}" dpkg-buildpackage -us -uc "$@")
+    (cd "$dir/$name" && umask "$mask" &&
+      as_nobody "${environment[@]}" "${wrapper[@]}" dpkg-buildpackage -us -uc "$@")
 }
-mkdir -p "$work/home"
-chown nobody:nogroup "$work" "$work/home"
+mkdir -p "$work/home" "$work/other-home"
+chown nobody:nogroup "$work" "$work/home" "$work/other-home"
+wrapper=()
 
 first=$work/first
 step "building it, with the upstream tests" "$logs/build-first.log" \
@@ -93,17 +95,19 @@ step "building it, with the upstream tests" "$logs/build-first.log" \
 cp "$first"/*.{dsc,tar.xz,deb,changes,buildinfo} "$out/"
 
 # The second build changes what Debian's reproducibility checks change:
-# the build path, the locale, the time zone, the umask, the number of jobs
-# and the time (it starts minutes later); it skips the tests, which must
-# not change the packages either.
+# the build path, the home folder, the locale, the time zone, the umask,
+# the number of jobs, the kernel version it sees, address space layout
+# randomisation (off) and the time (it starts minutes later); it skips the
+# tests, which must not change the packages either.
 status=0
 second=$work/second/a/longer/build/path
 repro=failed
 step "installing a second locale for the second build" "$logs/apt.log" \
   bash -c "${apt[*]} install locales && localedef -i fr_FR -f UTF-8 fr_FR.UTF-8" ||
   stop "installing a second locale"
+wrapper=(setarch "$(uname -m)" --uname-2.6 --addr-no-randomize)
 if step "building it again elsewhere, to compare" "$logs/build-second.log" \
-  build "$second" 002 LC_ALL=fr_FR.UTF-8 LANGUAGE=fr TZ=Etc/GMT-14 \
+  build "$second" 002 HOME="$work/other-home" LC_ALL=fr_FR.UTF-8 LANGUAGE=fr TZ=Etc/GMT-14 \
   DEB_BUILD_OPTIONS="nocheck parallel=$(((jobs + 1) / 2))" -- --build=binary; then
   differing=()
   debs=0
