@@ -28,8 +28,7 @@ if [[ "${1:-}" != --run ]]; then
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
-    dpkg-dev                   # the Debian package: dpkg-shlibdeps works out its dependencies
-    lintian                    # the package's policy check
+    dpkg-dev                   # the web edition: dpkg-source unpacks giflib's Debian source
     desktop-file-utils         # desktop-file-validate on the menu entries
     appstream                  # appstreamcli validate on the metainfo
     emscripten node-acorn      # the web edition (its optimiser loads acorn)

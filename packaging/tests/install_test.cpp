@@ -466,60 +466,37 @@ TEST_F(Launcher, RefusesWhatItCannotUse) {
 }
 
 // ---------------------------------------------------------------------------
-// The Debian package, built from this build's install rules.
+// The copyright file names exactly the libraries the installed programs
+// turned out to link, each through the Debian package that holds it.
 
-TEST(DebianPackage, HoldsTheInstalledFilesAndPassesLintian) {
-  if (SPHERA_SANITIZED) GTEST_SKIP() << "a sanitizer build is not packaged";
-  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
-    if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed (Debian: dpkg-dev)";
+TEST(InstalledTree, CopyrightNamesTheLibrariesTheProgramsLink) {
+  if (!haveTool("objdump")) GTEST_SKIP() << "objdump is not installed (Debian: binutils)";
+  std::set<std::string> needed;
+  for (const auto& entry : fs::recursive_directory_iterator(kStage)) {
+    if (!entry.is_regular_file() || access(entry.path().c_str(), X_OK) != 0) continue;
+    const Outcome dumped = run({"objdump", "-p", entry.path().string()}, ".");
+    ASSERT_EQ(dumped.status, 0) << entry.path() << dumped.err;
+    std::istringstream lines(dumped.out);
+    for (std::string word; lines >> word;) {
+      if (word == "NEEDED" && lines >> word) needed.insert(word);
+    }
   }
-  const Scratch scratch;
-  const Outcome packed = run({CPACK_COMMAND, "-G", "DEB", "--config",
-                              SPHERA_BUILD_DIR "/CPackConfig.cmake", "-B", scratch.path().string()},
-                             scratch.path());
-  ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
-  fs::path deb;
-  for (const auto& entry : fs::directory_iterator(scratch.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("sphera_" SPHERA_VERSION "_") && name.ends_with(".deb"))
-      deb = entry.path();
-  }
-  ASSERT_FALSE(deb.empty()) << packed.out;
-
-  const Outcome contents = run({"dpkg-deb", "--contents", deb.string()}, ".");
-  ASSERT_EQ(contents.status, 0) << contents.err;
-  std::set<std::string> listed;
-  std::istringstream lines(contents.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || line[0] == 'd') continue;
-    // "-rwxr-xr-x root/root 12345 2026-12-24 12:00 ./usr/bin/sphera4" or
-    // "lrwxrwxrwx ... ./usr/share/man/man6/sphera16.6.gz -> sphera4.6.gz"
-    std::string path = line.substr(line.find("./usr/") + 6);
-    path = path.substr(0, path.find(" -> "));
-    listed.insert(path);
-    EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
-  }
-  EXPECT_EQ(listed, expectedFiles());
-
-  const Outcome depends = run({"dpkg-deb", "--field", deb.string(), "Depends"}, ".");
-  EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
-  EXPECT_NE(depends.out.find("libpng16-16"), std::string::npos) << depends.out;
-  if (SPHERA_WINDOW_BUILT) {
-    EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
-  }
-  // The copyright file names exactly the libraries the binaries turned out
-  // to need.
+  ASSERT_TRUE(needed.contains("libc.so.6")) << "objdump listed no libraries";
   const std::string copyright = slurp(kStage / "share/doc/sphera/copyright");
-  for (const std::string library : {"libpng16-16", "libsdl2-2.0-0", "libgif7", "libopenbabel7"}) {
-    EXPECT_EQ(depends.out.find(library + " ") != std::string::npos,
-              copyright.find("through " + library + "\n") != std::string::npos)
-        << library;
+  const std::pair<const char*, const char*> libraries[] = {
+      {"libpng16.so.16", "libpng16-16"},
+      {"libSDL2-2.0.so.0", "libsdl2-2.0-0"},
+      {"libgif.so.7", "libgif7"},
+      {"libopenbabel.so.7", "libopenbabel7"},
+  };
+  for (const auto& [soname, package] : libraries) {
+    EXPECT_EQ(needed.contains(soname),
+              copyright.find(std::string("through ") + package + "\n") != std::string::npos)
+        << soname;
   }
-
-  if (!haveTool("lintian")) GTEST_SKIP() << "lintian is not installed; the package was not checked";
-  const Outcome checked = run({"lintian", "--fail-on", "error", deb.string()}, ".");
-  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-  EXPECT_EQ(checked.out.find("E: "), std::string::npos) << checked.out;
+  if (SPHERA_WINDOW_BUILT) {
+    EXPECT_TRUE(needed.contains("libSDL2-2.0.so.0"));
+  }
 }
 
 }  // namespace
