@@ -27,7 +27,7 @@ fi
 # Not grep -q: it would stop reading, and ldd, cut off, fails the pipe.
 if ! ldd "$program" | grep libSDL2 >/dev/null; then
   echo "window smoke: skipped, $program was built without the window backend"
-  exit 0
+  exit 77
 fi
 for tool in xvfb-run Xvfb import python3; do
   if ! command -v "$tool" >/dev/null; then
