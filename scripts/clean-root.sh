@@ -117,7 +117,10 @@ status=0
 unshare --mount --propagation private --pid --fork bash -c '
   root=$1
   shift
-  mount -t proc proc "$root/proc" &&
+  # The root a mount of its own, as on a real machine: what runs inside
+  # may then make private mounts of its own (unshare).
+  mount --bind "$root" "$root" &&
+    mount -t proc proc "$root/proc" &&
     mount --rbind /dev "$root/dev" &&
     mount -t sysfs sys "$root/sys" &&
     mount -t tmpfs tmpfs "$root/tmp" &&

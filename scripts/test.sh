@@ -101,7 +101,9 @@ as_user() {
       break
     fi
   done
-  [[ -n $closed && $closed != "$root" ]] && command -v unshare >/dev/null || return 125
+  [[ -n $closed && $closed != "$root" ]] || return 125
+  # Not where the root folder is no mount of its own (a bare chroot).
+  unshare --mount --propagation private true 2>/dev/null || return 125
   unshare --mount --propagation private bash -c '
     root=$1 closed=$2
     shift 2
