@@ -102,7 +102,8 @@ as_user() {
     fi
   done
   [[ -n $closed && $closed != "$root" ]] || return 125
-  # Not where the root folder is no mount of its own (a bare chroot).
+  # A bare chroot, whose root folder is no mount of its own, allows no
+  # private mounts.
   unshare --mount --propagation private true 2>/dev/null || return 125
   unshare --mount --propagation private bash -c '
     root=$1 closed=$2
@@ -112,6 +113,7 @@ as_user() {
       mount -t tmpfs -o mode=755 tmpfs "$closed" &&
       mkdir -p "$root" &&
       mount --bind "$held" "$root" &&
+      umount "$held" && rmdir "$held" &&
       runuser -u nobody -- test -x "$root" -a -r "$root/tests" || exit 125
     runuser -u nobody -- "$@"
   ' as_user "$root" "$closed" "$@"
