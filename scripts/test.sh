@@ -13,7 +13,9 @@
 #
 # Every step runs even when an earlier one failed, and the last line says
 # what was counted in each:
-#   release: 230 passed, 0 failed, 4 skipped; sanitizers: ...; checks: ...
+#   release: 340 passed, 0 failed, 3 skipped; sanitizers: 334 passed, 0 failed,
+#   5 skipped; headless: 325 passed, 1 failed, 1 skipped; checks: clang-tidy
+#   passed, formatting passed, window smoke passed, fuzzing passed
 # A check that cannot run here exits with status 77 and says why in its last
 # line; it counts as skipped, not passed. The status is non-zero when
 # anything failed. SPHERA_JOBS limits the parallel jobs (default: one per
