@@ -29,12 +29,14 @@ if [[ $mode != --run ]]; then
     libgtest-dev               # unit tests
     clang-tidy                 # the static checks CI runs
     libomp-14-dev              # clang-tidy reads Open Babel's headers, which include clang's omp.h
+    mount                      # as root, the permission tests run as nobody through a private mount
     clang-format               # the formatting check the tests run (.clang-format)
     libbenchmark-dev           # benchmarks
     time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    libxtst6                   # ... and presses Shift+F12 in it as a user would (XTest)
     dpkg-dev                   # the Debian package: dpkg-shlibdeps works out its dependencies
     lintian                    # the package's policy check
     desktop-file-utils         # desktop-file-validate on the menu entries
