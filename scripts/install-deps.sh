@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Sphera developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build and the tests need, when missing.
-#   scripts/install-deps.sh         everything the tests and benchmarks need
-#   scripts/install-deps.sh --run   only what building, running and installing the programs needs
+#   scripts/install-deps.sh            everything the tests and benchmarks need
+#   scripts/install-deps.sh --native   the same but the web edition's toolchain and browser
+#   scripts/install-deps.sh --run      only what building, running and installing the programs needs
 # The package manager's own output goes to build/install.log; one line per
 # step is printed, and the log's end when a step fails.
 set -euo pipefail
@@ -18,19 +19,31 @@ packages=(
   libopenbabel-dev           # mol2dat: every other format, SMILES, 3D coordinates
   librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)
 )
-if [[ "${1:-}" != --run ]]; then
+mode=${1:-all}
+case "$mode" in
+  all | --native | --run) ;;
+  *) echo "usage: scripts/install-deps.sh [--native|--run]" >&2; exit 2 ;;
+esac
+if [[ $mode != --run ]]; then
   packages+=(
     libgtest-dev               # unit tests
     clang-tidy                 # the static checks CI runs
+    libomp-14-dev              # clang-tidy reads Open Babel's headers, which include clang's omp.h
+    mount                      # as root, the permission tests run as nobody through a private mount
     clang-format               # the formatting check the tests run (.clang-format)
     libbenchmark-dev           # benchmarks
     time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    libxtst6                   # ... and presses Shift+F12 in it as a user would (XTest)
     dpkg-dev                   # the web edition: dpkg-source unpacks giflib's Debian source
     desktop-file-utils         # desktop-file-validate on the menu entries
     appstream                  # appstreamcli validate on the metainfo
+  )
+fi
+if [[ $mode == all ]]; then
+  packages+=(
     emscripten node-acorn      # the web edition (its optimiser loads acorn)
     nodejs                     # the web edition's tests run its programs under node
     chromium                   # the web edition's page test, headless
@@ -54,8 +67,9 @@ if [[ $(id -u) -ne 0 ]]; then
   # A password prompt cannot be answered from inside a logged step: ask now.
   sudo -v
 fi
-# Relative to where the user stands, so the path printed is one they can open.
-log=$(realpath --relative-to=. "$root/build/install.log")
+# Relative to where the user stands, so the path printed is one they can
+# open. build/ need not exist yet (-m): this may be the clone's first step.
+log=$(realpath -m --relative-to=. "$root/build/install.log")
 mkdir -p "$(dirname "$log")"
 : >"$log"
 step "updating the package lists" "$log" \

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds sphera4, sphera16 and mol2dat into
 # build/release/, and runs a program on the sample molecules: in a window
-# where there is a display, otherwise headless, with the menu shown here and
-# the first molecule's sheet written as a PNG.
+# where there is a display, otherwise headless in this terminal; with no
+# terminal either (CI), it answers the menu itself and writes the first
+# molecule's sheet as a PNG.
 #
 #   scripts/try.sh            sphera4
 #   scripts/try.sh sphera16   the sixteen-colour program
@@ -32,9 +33,19 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && "${SPHERA_DISPLAY:-window}" == wi
   exec "$binary"
 fi
 
-# No display: choose the first molecule at a tilt of 30 degrees and keep the
-# finished sheet.
-echo "No display: $program runs headless, choosing the first molecule at a tilt of 30."
 shot=$PWD/../build/$program-sheet.png
+if [[ -t 0 ]]; then
+  # Someone at a terminal types into the program as into a window.
+  echo "No display: $program runs headless here. Type a molecule's number and Enter, then"
+  echo "a tilt angle and Enter; any key during the animation brings back the menu;"
+  echo "Ctrl-C ends it. To keep a picture of the screen as it is when the program ends:"
+  echo "  (cd samples && SPHERA_SHOT=../build/screen.png ../build/release/$program)"
+  echo "and scripts/try.sh </dev/null writes the first molecule's sheet by itself."
+  SPHERA_DISPLAY=headless exec "$binary"
+fi
+
+# Nobody to type (CI): choose the first molecule at a tilt of 30 degrees and
+# keep the finished sheet.
+echo "No display and no terminal: $program runs headless, choosing the first molecule at a tilt of 30."
 printf '1\n30\n' | SPHERA_DISPLAY=headless SPHERA_SHOT="$shot" "$binary"
 echo "The sheet is in build/$program-sheet.png (its text rows beside it, .txt)."

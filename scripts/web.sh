@@ -27,7 +27,7 @@ install_toolchain() {
     sudo -v
   fi
   local log
-  log=$(realpath --relative-to=. "$root/build/install.log")
+  log=$(realpath -m --relative-to=. "$root/build/install.log")
   step "updating the package lists" "$log" \
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
   step "installing ${missing[*]}" "$log" \
@@ -50,7 +50,7 @@ fetch_giflib() {
   [[ -f $giflib_source/.fetched-for && $(<"$giflib_source/.fetched-for") == "$wanted" ]] && return
 
   local apt_dir=$root/build/giflib-apt log
-  log=$(realpath --relative-to=. "$root/build/giflib.log")
+  log=$(realpath -m --relative-to=. "$root/build/giflib.log")
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   echo 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main' \
     >"$apt_dir/sources.list"
