@@ -28,6 +28,7 @@ if [[ "${1:-}" != --run ]]; then
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
+    openbox wmctrl             # the window test under a real window manager, resizing and full screen
     dpkg-dev                   # the web edition: dpkg-source unpacks giflib's Debian source
     desktop-file-utils         # desktop-file-validate on the menu entries
     appstream                  # appstreamcli validate on the metainfo
