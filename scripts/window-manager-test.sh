@@ -79,7 +79,8 @@ display() {
   servers+=($!)
   server=$!
   within 10 test -s display.number || return 1
-  export DISPLAY=":$(cat display.number)"
+  DISPLAY=":$(cat display.number)"
+  export DISPLAY
   [[ -n $bare ]] && return 0
   openbox --sm-disable >/dev/null 2>&1 &
   servers+=($!)
@@ -201,7 +202,7 @@ display 1024x768 bare
 printf '1\n' >tilt.txt
 check "the window opens" start "$program" tilt.txt
 sleep 0.5
-for round in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   probe resize "$pid" 1 1 2 2 1 240 320 1 1024 768 1 1 960 720 >/dev/null || true
   sleep 0.1
 done
