@@ -37,6 +37,7 @@ if [[ $mode != --run ]]; then
     imagemagick                # the window test's screenshot of that display (import)
     python3                    # the window test closes the window as a window manager would
     libxtst6                   # ... and presses Shift+F12 in it as a user would (XTest)
+    openbox wmctrl             # the window test under a real window manager, resizing and full screen
     dpkg-dev                   # the web edition: dpkg-source unpacks giflib's Debian source
     desktop-file-utils         # desktop-file-validate on the menu entries
     appstream                  # appstreamcli validate on the metainfo

@@ -9,7 +9,8 @@
 # at their sharp default size; a huge resize and a stop signal at once after
 # start end nothing badly, a stop ends a slow wait at once, and a display
 # that goes away ends the program with a line of its own. The window unit
-# tests run here too. Every step has a time
+# tests run here too, and then scripts/window-manager-test.sh tries the
+# window under a real window manager. Every step has a time
 # limit, so the test cannot hang. Usage: scripts/window-smoke.sh <build dir>
 # Exits 77, skipped, when the build has no window backend to try.
 set -euo pipefail
@@ -290,4 +291,6 @@ SESSIONS
 WORK=$work PROGRAM=$program PROGRAM16=$program16 WINDOW_TESTS=$window_tests \
   COMMON=$(realpath "$(dirname "$0")/lib/common.sh") timeout -s KILL 240 \
   xvfb-run -a -s "-screen 0 1920x1080x24 -br -nolisten tcp" bash "$work/sessions.sh"
+# The same window as a desktop treats it, under a real window manager.
+"$(dirname "$0")/window-manager-test.sh" "$1"
 echo "window smoke: passed"

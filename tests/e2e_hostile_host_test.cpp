@@ -164,7 +164,7 @@ TEST(HostileHost, AStopSignalWhileWaitingForScriptKeysEndsTheSession) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const std::string input = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fds[0]);
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     fs::remove(folder.path() / "TEMP.DIR");
     LiveRun run(kSphera16, folder.path(), input);
@@ -180,23 +180,29 @@ TEST(HostileHost, AStopSignalWhileWaitingForScriptKeysEndsTheSession) {
 
 TEST(HostileHost, AStopSignalFinishesTheRecordingTheScriptStarted) {
   // The script starts a recording at the menu, then its pipe stays open and
-  // silent: the stop comes while the session waits for more of it.
+  // silent: the stop comes while the session waits for more of it. A hang-up
+  // (the terminal closed) and a quit end it as politely.
   TempFolder folder;
   folder.write("WATER.DAT", "1 0 0 0 1\r\n");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string keys = "{record turn.gif}";
-  ASSERT_EQ(write(fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  const std::string input = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fds[0]);
-  LiveRun run(kSphera4, folder.path(), input);
-  ASSERT_TRUE(LiveRun::appears(folder.path() / "TEMP.DIR")) << run.err();
-  std::this_thread::sleep_for(200ms);
-  run.signal(SIGTERM);
-  EXPECT_EQ(run.status(), 0) << run.err();
-  EXPECT_EQ(slurp(folder.path() / "turn.gif").substr(0, 6), "GIF89a") << run.err();
-  EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{});
-  close(fds[0]);
-  close(fds[1]);
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(folder.path() / "TEMP.DIR");
+    fs::remove(folder.path() / "turn.gif");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string keys = "{record turn.gif}";
+    ASSERT_EQ(write(fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    const std::string input = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fds[0]);
+    LiveRun run(kSphera4, folder.path(), input);
+    ASSERT_TRUE(LiveRun::appears(folder.path() / "TEMP.DIR")) << run.err();
+    std::this_thread::sleep_for(200ms);
+    run.signal(signal);
+    EXPECT_EQ(run.status(), 0) << run.err();
+    EXPECT_EQ(slurp(folder.path() / "turn.gif").substr(0, 6), "GIF89a") << run.err();
+    EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{});
+    close(fds[0]);
+    close(fds[1]);
+  }
 }
 
 TEST(HostileHost, AStopSignalDuringTheCommandEndsItsProgramToo) {

@@ -28,8 +28,7 @@ class StopSignalsHeld {
   StopSignalsHeld() {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
+    addStopSignals(stopSignals);
     pthread_sigmask(SIG_BLOCK, &stopSignals, &previous_);
   }
   ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

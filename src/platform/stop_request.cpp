@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The stop flag behind SIGTERM and SIGINT.
+// The stop flag behind SIGTERM, SIGINT, SIGHUP and SIGQUIT.
 #include "platform/stop_request.h"
 
 #include <unistd.h>
 
 #include <csignal>
+#include <initializer_list>
 
 namespace sphera {
 namespace {
@@ -34,8 +35,14 @@ void watch(int signal) {
 
 }  // namespace
 
+void addStopSignals(sigset_t& set) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+}
+
 void watchStopSignals(bool interrupt) {
   watch(SIGTERM);
+  watch(SIGHUP);
+  watch(SIGQUIT);
   if (interrupt) watch(SIGINT);
 }
 

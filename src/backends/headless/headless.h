@@ -37,7 +37,8 @@ struct HeadlessOptions {
 // used up, the next read or poll ends the session; a script found malformed
 // or unreadable on the way is used up at the fault, and the session ends
 // with a non-zero exit status.
-// SIGTERM and SIGINT end the session as the script's end does.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end the session as the script's end
+// does.
 std::unique_ptr<Backend> makeScriptedBackend(KeyScriptPlayer::StepSource script,
                                              std::string scriptName, HeadlessOptions options);
 // The same for a script parsed beforehand.

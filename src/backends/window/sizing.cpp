@@ -7,32 +7,29 @@
 namespace sphera {
 namespace {
 
-// A window manager's title bar and frame, which the usable area does not
-// count off.
-constexpr int kDecorationAllowance = 48;
-
 WindowSize fourByThree(int width) { return {width, width * 3 / 4}; }
 
 }  // namespace
 
 WindowSize smallestWindow(int screenWidth) { return fourByThree(screenWidth); }
 
-WindowSize openingWindow(int screenWidth, int preferredWidth, int usableWidth, int usableHeight) {
+WindowSize openingWindow(int screenWidth, int preferredWidth, int usableWidth, int usableHeight,
+                         FrameExtents frame) {
   int times = std::max(1, preferredWidth / screenWidth);
   const auto fits = [&](int k) {
     const WindowSize size = fourByThree(screenWidth * k);
-    return size.width <= usableWidth && size.height + kDecorationAllowance <= usableHeight;
+    return size.width + frame.left + frame.right <= usableWidth &&
+           size.height + frame.top + frame.bottom <= usableHeight;
   };
   while (times > 1 && !fits(times)) --times;
   return fourByThree(std::min(screenWidth * times, kLargestWindowSide));
 }
 
-WindowPlace openingPlace(WindowSize size, int usableX, int usableY, int usableWidth,
-                         int usableHeight) {
-  const int x = usableX + std::max(0, (usableWidth - size.width) / 2);
-  const int y = usableY + std::max(kDecorationAllowance / 2,
-                                   (usableHeight - size.height + kDecorationAllowance) / 2);
-  return {x, y};
+WindowPlace openingPlace(WindowSize size, UsableArea usable, FrameExtents frame) {
+  const int outerWidth = size.width + frame.left + frame.right;
+  const int outerHeight = size.height + frame.top + frame.bottom;
+  return {usable.x + std::max(0, (usable.width - outerWidth) / 2) + frame.left,
+          usable.y + std::max(0, (usable.height - outerHeight) / 2) + frame.top};
 }
 
 }  // namespace sphera

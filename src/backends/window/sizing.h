@@ -16,23 +16,43 @@ struct WindowSize {
 // never made or drawn larger; it still covers an 8K display.
 inline constexpr int kLargestWindowSide = 8192;
 
+// The window manager's frame around the window: its title bar and borders.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// Room left for a frame where the window manager does not say what it is:
+// a title bar.
+inline constexpr FrameExtents kFrameAllowance{0, 0, 48, 0};
+
 // The smallest 4:3 window in which every screen pixel keeps at least one
 // window pixel across, so that letters stay whole.
 WindowSize smallestWindow(int screenWidth);
 
 // The window to open with: 4:3, its width a whole multiple of the screen's
 // (so every pixel column is as wide as the next and strokes stay sharp), as
-// near `preferredWidth` as the usable desktop allows, leaving room for a
-// title bar; never below the smallest window.
-WindowSize openingWindow(int screenWidth, int preferredWidth, int usableWidth, int usableHeight);
+// near `preferredWidth` as the usable desktop allows with `frame` around
+// it; never below the smallest window.
+WindowSize openingWindow(int screenWidth, int preferredWidth, int usableWidth, int usableHeight,
+                         FrameExtents frame);
 
-// Where a window of `size` opens: centred on the usable desktop, with room
-// above it for a title bar, and never off its top left.
+// The usable desktop: the screen less the panels.
+struct UsableArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Where a window of `size` opens (its top left, inside the frame): the
+// frame centred on the usable desktop, and never off its top left.
 struct WindowPlace {
   int x = 0;
   int y = 0;
 };
-WindowPlace openingPlace(WindowSize size, int usableX, int usableY, int usableWidth,
-                         int usableHeight);
+WindowPlace openingPlace(WindowSize size, UsableArea usable, FrameExtents frame);
 
 }  // namespace sphera

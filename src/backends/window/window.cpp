@@ -64,17 +64,24 @@ constexpr auto kEventInterval = std::chrono::milliseconds(4);
 // A program waiting for a key wakes this often to notice a stop signal.
 constexpr int kWaitWake_ms = 100;
 
+class WindowBackend;
+// The backend showing the window, for the end that a lost display forces.
+WindowBackend* showingBackend = nullptr;
+
 class WindowBackend : public Backend, private PresenterHost {
  public:
   WindowBackend(KeyScriptPlayer::StepSource script, std::string scriptName, PictureAspect aspect)
       : player_(std::move(script), std::move(scriptName),
                 [this](const KeyScriptStep& step) { presenter_.carryOut(step); }),
         aspect_(aspect),
-        framesPerSecond_(framesPerSecondSetting()) {}
+        framesPerSecond_(framesPerSecondSetting()) {
+    showingBackend = this;
+  }
 
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
   ~WindowBackend() override {
+    showingBackend = nullptr;
     presenter_.stopRecording();
     waker_.reset();
     picture_.close();
@@ -146,6 +153,13 @@ class WindowBackend : public Backend, private PresenterHost {
 
   int exitStatus() const override { return presenter_.status(); }
 
+  // The display has gone: what is being recorded is written all the same,
+  // without a word more to the display (Xlib cannot return from here).
+  void displayLost() {
+    displayLost_ = true;
+    presenter_.stopRecording();
+  }
+
  private:
   // The picture and the pace, for the presenter.
   bool showing() const override { return picture_.open(); }
@@ -183,6 +197,7 @@ class WindowBackend : public Backend, private PresenterHost {
   void recordingChanged(RecordingEvent, const std::string&) override { showTitle(); }
 
   void showTitle() {
+    if (displayLost_) return;
     std::string title = program_invocation_short_name;
     if (presenter_.recording()) title += " - recording " + presenter_.recordingPath();
     picture_.setTitle(title);
@@ -240,12 +255,15 @@ class WindowBackend : public Backend, private PresenterHost {
         break;
       // The window's contents are gone or have a new size. The pointer
       // coming and going, focus and moves leave them as they are.
-      case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_RESIZED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED:
+        picture_.noteState();
+        presenter_.redrawAll();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
         presenter_.redrawAll();
         break;
       default:
@@ -315,19 +333,24 @@ class WindowBackend : public Backend, private PresenterHost {
   WindowPicture picture_;
   TypedKeys typed_;
   bool quit_ = false;
+  bool displayLost_ = false;
   bool reading_ = false;  // the program is reading keys, not polling or drawing
   SDL_Scancode repeatable_ = SDL_SCANCODE_UNKNOWN;  // the held key whose repeats count
   bool dropText_ = false;
   Clock::time_point lastEvents_{};
 };
 
-// When the display goes away (its server ends), Xlib calls this and exits;
-// one line of our own says what happened, and the status tells it apart.
+// When the display goes away (its server ends), Xlib calls this and exits
+// if it returns; one line of our own says what happened, a recording still
+// running is written, and the status tells it apart. Xlib calls it in the
+// program's own thread, not from a signal, so the recording can be written
+// as at any other end.
 int onDisplayLost(void*) {
   const char* name = program_invocation_short_name;
   const char tail[] = ": the display has gone away; ending.\n";
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, name, std::strlen(name));
   written = write(STDERR_FILENO, tail, sizeof tail - 1);
+  if (showingBackend != nullptr) showingBackend->displayLost();
   _exit(kDisplayLostStatus);
 }
 

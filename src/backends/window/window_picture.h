@@ -36,10 +36,15 @@ class WindowPicture {
 
   // Full screen, or back to the window it was.
   void toggleFullScreen();
+  // The window manager may have changed the window's state: called at
+  // every change of its size or state.
+  void noteState();
 
  private:
   SDL_Surface* drawableSurface();
   bool coversItsDisplay() const;
+  // Whether `surface` is the one the frame was drawn for.
+  bool fits(const SDL_Surface* surface) const;
   void resizeFrame(int width, int height);
 
   SDL_Window* window_ = nullptr;
