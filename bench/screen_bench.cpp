@@ -50,7 +50,7 @@ FillCase prepared(Screen screen, int x, int y) {
   Screen copy = screen;
   copy.fill(x, y, 1, kBorder);
   std::vector<std::uint8_t> plain(screen.pixels().begin(), screen.pixels().end());
-  plainFill(plain.data(), screen.width(), screen.height(), x, y, 1, kBorder);
+  memchrFill(plain.data(), screen.width(), screen.height(), x, y, 1, kBorder);
   if (!std::equal(plain.begin(), plain.end(), copy.pixels().begin())) {
     std::fprintf(stderr, "screen_bench: the plain fill paints other pixels than the screen's\n");
     std::exit(1);
@@ -126,7 +126,7 @@ void BM_PlainFill(benchmark::State& state, FillCase (*make)()) {
   std::vector<std::uint8_t> pixels(c.screen.pixels().begin(), c.screen.pixels().end());
   std::uint8_t paint = 1;
   for (auto _ : state) {
-    plainFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, paint, kBorder);
+    memchrFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, paint, kBorder);
     paint = static_cast<std::uint8_t>(3 - paint);
     benchmark::ClobberMemory();
   }
@@ -163,7 +163,7 @@ void BM_FillInTurns(benchmark::State& state, FillCase (*make)()) {
     }
     const Clock::time_point filled = Clock::now();
     for (std::int64_t i = 0; i < turn; ++i) {
-      plainFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, plainPaint, kBorder);
+      memchrFill(pixels.data(), c.screen.width(), c.screen.height(), c.x, c.y, plainPaint, kBorder);
       plainPaint = static_cast<std::uint8_t>(3 - plainPaint);
       benchmark::ClobberMemory();
     }

@@ -8,37 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "draw_sheet.h"
 #include "platform/machine.h"
 #include "quiet_backend.h"
 #include "test_molecule.h"
-#include "viewer/geometry.h"
-#include "viewer/molecule_file.h"
-#include "viewer/painter.h"
 #include "viewer/profile.h"
-#include "viewer/sheet.h"
 #include "viewer/state.h"
 
 namespace sphera::bench {
 namespace {
-
-constexpr float kTheta = 30.0F;
-
-void drawSheet(Machine& machine, ProgramState& state) {
-  const DisplayProfile& profile = activeProfile();
-  machine.console().clearScreen();
-  startSheet(machine, state.cursor);
-  for (float phi = profile.angleStep; phi <= 360.0F;
-       phi = store(static_cast<Real>(phi) + profile.angleStep)) {
-    loadMolecule(machine.file(), state.fileName, state.atoms);
-    arrangeFrame(state.atoms, state.fit, kTheta, phi);
-    for (int i = 1; i <= state.atoms.count; ++i) {
-      state.secondColour =
-          paintDisc(machine, screenDisc(state.atoms.rows[i], state.fit, state.cursor));
-    }
-    machine.file().close();
-    advanceSheet(state.cursor);
-  }
-}
 
 void BM_Sheet(benchmark::State& state, const std::string& molecule) {
   if (molecule.empty()) {

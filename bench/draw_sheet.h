@@ -1,0 +1,15 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A whole sheet as the program's driver draws it, for the benchmarks.
+#pragma once
+
+#include "platform/machine.h"
+#include "viewer/state.h"
+
+namespace sphera::bench {
+
+// Every frame of the molecule named in `state`, from the first load to the
+// last disc, at the profile of the viewer this is linked with.
+void drawSheet(Machine& machine, ProgramState& state);
+
+}  // namespace sphera::bench
