@@ -162,9 +162,12 @@ void BM_FillAgainst(benchmark::State& state, const FillPicture& picture) {
                  },
                  [&] { return bytes; }});
 
-  // Turns of about half a million pixels: long enough for the clock to cost
-  // nothing, short enough for the contenders to share the machine's moods.
-  const std::int64_t calls = std::max<std::int64_t>(2, 500000 / static_cast<std::int64_t>(count));
+  // Turns of at least 16 calls and about four million pixels: long enough
+  // for the clock to cost nothing and for the picture to be back in the
+  // cache after the other turns, short enough for the contenders to share
+  // the machine's moods.
+  const std::int64_t calls =
+      std::max<std::int64_t>(16, 4000000 / static_cast<std::int64_t>(count)) & ~std::int64_t{1};
   std::vector<std::size_t> order(all.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::mt19937 random(1);

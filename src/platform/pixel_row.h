@@ -127,9 +127,10 @@ inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, 
       store(first, (word & ~before) | (paints & before));
       return {first + at, ((word ^ paints) & before) != 0};
     }
-    store(first, paints);
-    const PaintedStretch rest = widePainter(first + 8, last, border, paint);
-    return {rest.end, rest.changed || word != paints};
+    // The word is left to the wide form, which starts on the line it lies
+    // in: storing it here would make that form's first load wait for the
+    // store.
+    return widePainter(first, last, border, paint);
   }
   return paintUntilWords(first, last, border, paint);
 }
@@ -172,6 +173,29 @@ inline const std::uint8_t* findOtherColour(const std::uint8_t* first, const std:
     first += 8;
   }
   while (first != last && *first == v) ++first;
+  return first;
+}
+
+// The first pixel in [first, last) of neither colour a nor colour b, or
+// last: where a stretch of painted runs and borders ends.
+inline const std::uint8_t* findNeither(const std::uint8_t* first, const std::uint8_t* last,
+                                       std::uint8_t a, std::uint8_t b) {
+  using namespace pixel_row_detail;
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  // High bit of each byte that is not zero, exactly (no carry crosses bytes).
+  const auto nonZero = [](std::uint64_t v) { return (((v & kLowBits) + kLowBits) | v) & kHighBits; };
+  const std::uint64_t as = kEveryByte * a;
+  const std::uint64_t bs = kEveryByte * b;
+  while (last - first >= 8) {
+    const std::uint64_t word = load(first);
+    if (const std::uint64_t neither = nonZero(word ^ as) & nonZero(word ^ bs)) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(neither)
+                                                                 : std::countl_zero(neither);
+      return first + bit / 8;
+    }
+    first += 8;
+  }
+  while (first != last && (*first == a || *first == b)) ++first;
   return first;
 }
 

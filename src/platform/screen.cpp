@@ -30,18 +30,12 @@ constexpr int kDefaultScaleFour = 213;
 
 // Reserved when a mode is set; enough for any fill the viewer makes, and the
 // stack still grows (amortised) for a pathological picture.
-constexpr std::size_t kFillRunsReserved = 4096;
+constexpr std::size_t kFillSegmentsReserved = 4096;
 
 // How far past the finding run's columns a found run may reach before the
 // fill marks it, so as not to look at it in full again. Searching this far
 // costs about what marking would.
 constexpr std::ptrdiff_t kLongReach = 32;
-
-// Runs at least this wide are first tried against the row away being
-// bordered alike; narrower ones, as in an atom's disc, go straight to the
-// general search, where the test would cost more than it saves.
-constexpr int kOpenStretch = 64;
-
 }  // namespace
 
 ModeGeometry geometryOf(ScreenMode mode) {
@@ -85,7 +79,7 @@ void Screen::setMode(ScreenMode mode) {
   cursor_.reset();
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
-  fillRuns_.reserve(kFillRunsReserved);
+  fillSegments_.reserve(kFillSegmentsReserved);
   fillMarks_.clear();
   ++changes_;
 }
@@ -153,59 +147,146 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
   ++changes_;
 }
 
-// The fill works run by run from an explicit stack. Borders never change
+// Paints every run of the segment's row that reaches into its columns and
+// pushes the segments of those that held another colour than the paint: a
+// run wholly of the paint colour is taken as painted already. Between the
+// segment's ends only pixels of neither colour start such a run, so
+// stretches of painted runs and borders there are passed over as fast as
+// they can be read; only the runs at the ends, which may reach past the
+// segment, are looked at beyond it.
+void Screen::fillSegment(const FillSegment& segment, std::uint8_t paint, std::uint8_t border) {
+  const int row = segment.y;
+  std::uint8_t* const line = &at(0, row);
+  std::uint8_t* const end = line + width();
+  std::uint8_t* const start = line + segment.xl;
+  std::uint8_t* const stop = line + segment.xr + 1;
+  const int away = row + segment.dy;
+  const int back = row - segment.dy;
+  const bool awayOnScreen = away >= 0 && away < height();
+  // Pushes the segments of the run [first, last), found changed.
+  const auto spread = [&](const std::uint8_t* first, const std::uint8_t* last) {
+    const int xl = static_cast<int>(first - line);
+    const int xr = static_cast<int>(last - line) - 1;
+    if (xl < segment.xl) fillSegments_.push_back({back, xl, segment.xl - 1, -segment.dy});
+    if (xr > segment.xr) fillSegments_.push_back({back, segment.xr + 1, xr, -segment.dy});
+    if (awayOnScreen) fillSegments_.push_back({away, xl, xr, segment.dy});
+  };
+  // Marks a run that reached far past the segment, once looked at in full.
+  const auto markIfLong = [&](const std::uint8_t* first, const std::uint8_t* last,
+                              std::ptrdiff_t reach) {
+    if (reach <= kLongReach) return;
+    if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
+    std::fill(fillMarks_.begin() + (first - pixels_.data()),
+              fillMarks_.begin() + (last - pixels_.data()), fillMark_);
+  };
+  const auto marked = [&](const std::uint8_t* pixel) {
+    return !fillMarks_.empty() && fillMarks_[static_cast<std::size_t>(pixel - pixels_.data())] ==
+                                      fillMark_;
+  };
+  std::uint8_t* s = start;
+  if (*start != border && start != line && start[-1] != border) {
+    // The run at the left end reaches past it.
+    if (marked(start)) {
+      // Looked at in full already, so wholly of the paint colour now.
+      s = line + (findColour(start, stop, border) - line);
+    } else {
+      const std::uint8_t* const leftBorder = findColourBackward(line, start, border);
+      std::uint8_t* const first = leftBorder ? line + (leftBorder - line) + 1 : line;
+      PaintedStretch run = paintUntilBorder(first, stop, border, paint);
+      if (run.end == stop && stop != end && *stop != border) {
+        const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
+        run = {rest.end, rest.changed || run.changed};
+      }
+      markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
+      if (run.changed) spread(first, run.end);
+      if (run.end >= stop) return;
+      s = run.end + 1;
+    }
+  }
+  while (s < stop) {
+    std::uint8_t* const q = line + (findNeither(s, stop, border, paint) - line);
+    if (q == stop) {
+      // No run starts between here and the right end; the one that ends
+      // there may reach past it.
+      if (stop[-1] == border || stop == end || *stop == border || marked(stop - 1)) return;
+      const std::uint8_t* const leftBorder = findColourBackward(s, stop, border);
+      const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+      const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
+      markIfLong(first, rest.end, rest.end - stop);
+      if (rest.changed) spread(first, rest.end);
+      return;
+    }
+    // The pixels before q in its run are of the paint colour already.
+    const std::uint8_t* const leftBorder = findColourBackward(s, q, border);
+    const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+    const PaintedStretch run = paintUntilBorder(q, end, border, paint);
+    markIfLong(first, run.end, run.end - stop);
+    spread(first, run.end);
+    s = run.end + 1;
+  }
+}
+
+// The fill works from an explicit stack of segments: stretches of a row
+// still to be looked at, each as wide as the run that found them (or the
+// part of it beyond the run that found that one). Borders never change
 // while it works (paint in the border colour turns whole runs into border),
-// so a run's extent is settled when it is found. A run is painted in the
-// same pass that finds its end and tells whether it held any colour other
-// than the paint; only then is it pushed, to be spread from later, or, the
-// last one found in the row away, spread from at once. Which pixels end up
-// painted does not depend on that order: a run is painted when a chain of
-// runs not wholly of the paint colour leads to it from the seed's.
+// so a run's extent is settled when it is found, and a run is painted whole
+// in the pass that finds its end and tells whether it held any colour other
+// than the paint. Only such a run pushes segments: the row away in its full
+// width, the row it was found from beyond the segment's ends. So every run
+// is either as it was or wholly painted when it is looked at, and one wholly
+// of the paint colour is one this fill has been to or one it must not pass:
+// which pixels end up painted does not depend on the order, as a run is
+// painted when a chain of runs not wholly of the paint colour leads to it
+// from the seed's.
 //
 // Every pixel is looked at a bounded number of times, whatever the picture:
-// - a run is pushed (or gone on with) only while it held another colour
-//   than the paint, and it is painted then, so it is spread from at most
-//   once;
-// - spreading from a run looks at the rows above and below only within its
-//   own columns (the finding run's columns left out), so a pixel is looked
-//   at there at most once for the run above it and once for the one below;
-// - a run found there may reach past those columns, and its pixels beyond
-//   have no such bound: a long painted corridor is found again from each
-//   one-pixel gap beside it. So a run that reaches more than kLongReach
-//   pixels past the finder's columns is marked when first looked at in
+// - a run pushes segments only when it held another colour than the paint,
+//   and it is painted then, so it does so at most once, and its segments
+//   cover at most twice its width;
+// - so a pixel lies in at most one segment from the run above it and one
+//   from the run below, and is looked at that often within segments;
+// - a run found in a segment may reach past its columns, and its pixels
+//   beyond have no such bound: a long painted corridor is found again from
+//   each one-pixel gap beside it. So a run that reaches more than
+//   kLongReach pixels past the segment is marked when first looked at in
 //   full, and once marked it costs one look-up, however often it is found.
-//   A pixel of a run that reaches less far is looked at only from finders
+//   A pixel of a run that reaches less far is looked at only from segments
 //   ending within kLongReach of it, at most kLongReach + 2 of them in each
 //   of the two rows.
+// The stack holds at most three segments for each run painted, so at most
+// three for each pixel of the screen.
+//
+// What costs is then per pixel one compare and one store (a row painter's
+// block at a time), and per run its ends, one look at the row's bordering
+// pixels and up to three segments pushed and taken back, the last one
+// pushed most often at once; a run of a pixel or two, as in noise, costs
+// about what the textbook fill's does.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  fillRuns_.clear();
+  fillSegments_.clear();
   startFillMarks();
   const std::uint8_t* const line = &at(0, y);
   const std::uint8_t* const leftBorder = findColourBackward(line, line + x, b);
   const std::uint8_t* const rightBorder = findColour(line + x, line + width(), b);
   // The seed's own run is painted and spread from even when it holds the
   // paint colour already.
-  const FillRun seed{y,
-                     leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0,
-                     static_cast<int>(rightBorder - line) - 1,
-                     0,
-                     -1,
-                     0};
-  std::fill(&at(seed.xl, y), &at(seed.xr, y) + 1, p);
-  FillRun run = seed;
-  for (;;) {
-    while (spreadFrom(run, p, b)) {
-    }
-    if (fillRuns_.empty()) break;
-    // Field by field: the run was most likely stored a moment ago, field by
-    // field, and one wide load of it would have to wait for all the stores.
-    const FillRun& top = fillRuns_.back();
-    run = {top.y, top.xl, top.xr, top.fromXl, top.fromXr, top.fromDy};
-    fillRuns_.pop_back();
+  const int xl = leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0;
+  const int xr = static_cast<int>(rightBorder - line) - 1;
+  std::fill(&at(xl, y), &at(xr, y) + 1, p);
+  if (y > 0) fillSegments_.push_back({y - 1, xl, xr, -1});
+  if (y + 1 < height()) fillSegments_.push_back({y + 1, xl, xr, 1});
+  while (!fillSegments_.empty()) {
+    // Field by field: the segment was most likely stored a moment ago, field
+    // by field, and one wide load of it would have to wait for all the
+    // stores.
+    const FillSegment& top = fillSegments_.back();
+    const FillSegment segment{top.y, top.xl, top.xr, top.dy};
+    fillSegments_.pop_back();
+    fillSegment(segment, p, b);
   }
 }
 
@@ -214,125 +295,6 @@ void Screen::startFillMarks() {
   if (++fillMark_ != 0) return;
   std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
   fillMark_ = 1;
-}
-
-// The row away from the finding run is looked at in full; the finding run's
-// own row only beyond that run's ends. The last run found in the row away,
-// the likeliest to lead on, is left in `run` to be spread from next rather
-// than pushed, and then this gives true.
-bool Screen::spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border) {
-  if (run.fromDy == 0) {
-    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border, nullptr);
-    return pushRuns(run.y + 1, run.xl, run.xr, run, paint, border, &run);
-  }
-  if (run.xl < run.fromXl) {
-    pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border, nullptr);
-  }
-  if (run.xr > run.fromXr) {
-    pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border, nullptr);
-  }
-  if (run.xr - run.xl >= kOpenStretch) return spreadAway(run, paint, border);
-  return pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border, &run);
-}
-
-// The row away from a wide run. Most often, as over an open stretch of the
-// screen, it is bordered where this run is, so no run found there reaches
-// past its columns; the run that starts at its left end is then painted
-// here, with less to keep than the general search, which is left the rest
-// of the row.
-bool Screen::spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border) {
-  const int row = run.y - run.fromDy;
-  if (row < 0 || row >= height()) return false;
-  std::uint8_t* const line = &at(0, row);
-  if (line[run.xl] == border || (run.xl > 0 && line[run.xl - 1] != border) ||
-      (run.xr + 1 < width() && line[run.xr + 1] != border)) {
-    return pushRuns(row, run.xl, run.xr, run, paint, border, &run);
-  }
-  const FillRun from = run;
-  const PaintedStretch first = paintUntilBorder(line + from.xl, line + from.xr + 1, border, paint);
-  const FillRun found{row,     from.xl, static_cast<int>(first.end - line) - 1,
-                      from.xl, from.xr, from.y - row};
-  if (found.xr == from.xr) {
-    run = found;
-    return first.changed;
-  }
-  if (first.changed) fillRuns_.push_back(found);
-  if (pushRuns(row, found.xr + 2, from.xr, from, paint, border, &run)) return true;
-  if (!first.changed) return false;
-  run = found;
-  fillRuns_.pop_back();
-  return true;
-}
-
-// Paints every run of `row` that reaches into columns xl..xr, found from
-// `from`, and pushes those that held another colour than the paint: a run
-// wholly of the paint colour is taken as painted already and is not spread
-// from. Painting such a run changes nothing, so runs are painted before they
-// are known to need it, in the pass that finds their ends. With `next`, the
-// last run to push is left there instead (it may be `from` itself), and the
-// result tells whether there was one.
-bool Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                      std::uint8_t border, FillRun* next) {
-  if (row < 0 || row >= height() || xl > xr) return false;
-  const int fromXl = from.xl;
-  const int fromXr = from.xr;
-  const int fromDy = from.y - row;
-  bool held = false;
-  std::uint8_t* const line = &at(0, row);
-  std::uint8_t* const end = line + width();
-  std::uint8_t* const stop = line + xr + 1;
-  // Most often the row goes on where the finding run lies.
-  std::uint8_t* s =
-      line[xl] != border ? line + xl : line + (findOtherColour(line + xl, stop, border) - line);
-  while (s != stop) {
-    PaintedStretch run = paintUntilBorder(s, stop, border, paint);
-    std::uint8_t* first = s;
-    const bool reachesLeft = s == line + xl && xl > 0 && line[xl - 1] != border;
-    const bool reachesRight = run.end == stop && stop != end && *stop != border;
-    if (reachesLeft || reachesRight) {
-      const std::size_t mark = static_cast<std::size_t>(s - pixels_.data());
-      if (!fillMarks_.empty() && fillMarks_[mark] == fillMark_) {
-        // Looked at in full already, so wholly of the paint colour now.
-        if (reachesRight) break;
-        s = line + (findOtherColour(run.end, stop, border) - line);
-        continue;
-      }
-      if (reachesLeft) {
-        const std::uint8_t* const leftBorder = findColourBackward(line, s, border);
-        first = leftBorder ? line + (leftBorder - line) + 1 : line;
-        run.changed = paintUntilBorder(first, s, border, paint).changed || run.changed;
-      }
-      std::ptrdiff_t reach = s - first;
-      if (reachesRight) {
-        const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
-        reach += rest.end - stop;
-        run = {rest.end, rest.changed || run.changed};
-      }
-      if (reach > kLongReach) {
-        if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
-        std::fill(fillMarks_.begin() + (first - pixels_.data()),
-                  fillMarks_.begin() + (run.end - pixels_.data()), fillMark_);
-      }
-    }
-    if (run.changed) {
-      const FillRun found{row,
-                          static_cast<int>(first - line),
-                          static_cast<int>(run.end - line) - 1,
-                          fromXl,
-                          fromXr,
-                          fromDy};
-      if (next == nullptr) {
-        fillRuns_.push_back(found);
-      } else {
-        if (held) fillRuns_.push_back(*next);
-        *next = found;
-        held = true;
-      }
-    }
-    if (run.end >= stop) break;
-    s = line + (findOtherColour(run.end + 1, stop, border) - line);
-  }
-  return held;
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {
