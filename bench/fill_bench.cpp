@@ -162,12 +162,12 @@ void BM_FillAgainst(benchmark::State& state, const FillPicture& picture) {
                  },
                  [&] { return bytes; }});
 
-  // Turns of at least 16 calls and about four million pixels: long enough
-  // for the clock to cost nothing and for the picture to be back in the
-  // cache after the other turns, short enough for the contenders to share
-  // the machine's moods.
+  // Turns of at least 4 calls and about a million pixels: long enough for
+  // the clock to cost nothing and for the picture to be back in the cache
+  // after the other turns, short enough for the contenders to share the
+  // machine's moods and for many rounds to give the median.
   const std::int64_t calls =
-      std::max<std::int64_t>(16, 4000000 / static_cast<std::int64_t>(count)) & ~std::int64_t{1};
+      std::max<std::int64_t>(4, 1000000 / static_cast<std::int64_t>(count)) & ~std::int64_t{1};
   std::vector<std::size_t> order(all.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::mt19937 random(1);
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   pictures.push_back(sheet());
   for (const FillPicture& p : pictures) {
     benchmark::RegisterBenchmark(("BM_FillAgainst/" + p.name).c_str(), BM_FillAgainst, p)
-        ->MinTime(0.2);
+        ->MinTime(0.5);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -36,6 +36,184 @@ constexpr std::size_t kFillSegmentsReserved = 4096;
 // fill marks it, so as not to look at it in full again. Searching this far
 // costs about what marking would.
 constexpr std::ptrdiff_t kLongReach = 32;
+
+// The first pixels of a run the fill paints one by one.
+constexpr std::ptrdiff_t kByByte = 4;
+// One fill, its state held here rather than in the screen, so that it stays
+// in registers across the calls to the row painter.
+class FillPass {
+ public:
+  FillPass(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
+           std::vector<FillSegment>& segments, std::vector<std::uint8_t>& marks,
+           std::uint8_t mark)
+      : pixels_(pixels),
+        width_(width),
+        height_(height),
+        paint_(paint),
+        border_(border),
+        segments_(segments),
+        marks_(marks),
+        marked_(marks.empty() ? nullptr : marks.data()),
+        mark_(mark) {
+    if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
+    base_ = segments_.data();
+    top_ = base_;
+    limit_ = base_ + segments_.size();
+  }
+
+  void run(int x, int y) {
+    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+    const std::uint8_t* const leftBorder = findColourBackward(line, line + x, border_);
+    const std::uint8_t* const rightBorder = findColour(line + x, line + width_, border_);
+    // The seed's own run is painted and spread from even when it holds the
+    // paint colour already.
+    const int xl = leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0;
+    const int xr = static_cast<int>(rightBorder - line) - 1;
+    std::fill(line + xl, line + xr + 1, paint_);
+    if (y > 0) push({y - 1, xl, xr, -1});
+    if (y + 1 < height_) push({y + 1, xl, xr, 1});
+    while (top_ != base_) {
+      // Field by field: the segment was most likely stored a moment ago,
+      // field by field, and one wide load of it would have to wait for all
+      // the stores.
+      --top_;
+      scan({top_->y, top_->xl, top_->xr, top_->dy});
+    }
+  }
+
+ private:
+  void push(const FillSegment& segment) {
+    if (top_ == limit_) {
+      const std::ptrdiff_t used = top_ - base_;
+      segments_.resize(segments_.size() * 2);
+      base_ = segments_.data();
+      top_ = base_ + used;
+      limit_ = base_ + segments_.size();
+    }
+    *top_++ = segment;
+  }
+
+  bool marked(const std::uint8_t* pixel) const {
+    return marked_ != nullptr && marked_[pixel - pixels_] == mark_;
+  }
+
+  // Marks a run that reached far past the segment, once looked at in full.
+  void markIfLong(const std::uint8_t* first, const std::uint8_t* last, std::ptrdiff_t reach) {
+    if (reach <= kLongReach) return;
+    if (marked_ == nullptr) {
+      marks_.assign(static_cast<std::size_t>(width_) * height_, 0);
+      marked_ = marks_.data();
+    }
+    std::fill(marked_ + (first - pixels_), marked_ + (last - pixels_), mark_);
+  }
+
+  // Pushes the segments of the run [first, last) of the segment's row, found
+  // to have held another colour than the paint.
+  void spread(const FillSegment& segment, const std::uint8_t* line, const std::uint8_t* first,
+              const std::uint8_t* last) {
+    const int xl = static_cast<int>(first - line);
+    const int xr = static_cast<int>(last - line) - 1;
+    const int back = segment.y - segment.dy;
+    if (xl < segment.xl) push({back, xl, segment.xl - 1, -segment.dy});
+    if (xr > segment.xr) push({back, segment.xr + 1, xr, -segment.dy});
+    const int away = segment.y + segment.dy;
+    if (away >= 0 && away < height_) push({away, xl, xr, segment.dy});
+  }
+
+  // Paints every run of the segment's row that reaches into its columns and
+  // pushes the segments of those that held another colour than the paint: a
+  // run wholly of the paint colour is taken as painted already. Painting
+  // such a run changes nothing, so runs are painted before they are known
+  // to need it, in the pass that finds their ends. Between the segment's
+  // ends only pixels of neither colour start such a run, so stretches of
+  // painted runs and borders there are passed over as fast as they can be
+  // read; only the runs at the ends, which may reach past the segment, are
+  // looked at beyond it.
+  void scan(const FillSegment& segment) {
+    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+    std::uint8_t* const end = line + width_;
+    std::uint8_t* const start = line + segment.xl;
+    std::uint8_t* const stop = line + segment.xr + 1;
+    std::uint8_t* s = start;
+    if (*start != border_ && start != line && start[-1] != border_) {
+      // The run at the left end reaches past it.
+      std::uint8_t* const e = line + (findOther(start, stop, end, paint_) - line);
+      const bool endsHere = e != stop && *e == border_;
+      std::uint8_t* const f = endsHere ? line + (findOtherBackward(line, start, paint_) - line) : start;
+      if (endsHere && (f == line || f[-1] == border_)) {
+        // Wholly of the paint colour, as most often when found again.
+        markIfLong(f, e, start - f);
+        s = e;
+      } else if (marked(start)) {
+        // Looked at in full already, so wholly of the paint colour now.
+        s = line + (findColour(start, stop, border_) - line);
+      } else {
+        const std::uint8_t* const leftBorder = findColourBackward(line, start, border_);
+        std::uint8_t* const first = leftBorder ? line + (leftBorder - line) + 1 : line;
+        PaintedStretch run = paintUntilBorder(first, stop, border_, paint_);
+        if (run.end == stop && stop != end && *stop != border_) {
+          const PaintedStretch rest = paintUntilBorder(stop, end, border_, paint_);
+          run = {rest.end, rest.changed || run.changed};
+        }
+        markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
+        if (run.changed) spread(segment, line, first, run.end);
+        if (run.end >= stop) return;
+        s = run.end + 1;
+      }
+    }
+    while (s < stop) {
+      std::uint8_t* const q = line + (findNeither(s, stop, end, border_, paint_) - line);
+      if (q == stop) {
+        // No run starts between here and the right end; the one that ends
+        // there may reach past it.
+        if (stop[-1] == border_ || stop == end || *stop == border_) return;
+        std::uint8_t* const near = stop + std::min(end - stop, kLongReach + 1);
+        std::uint8_t* g = line + (findOther(stop, near, end, paint_) - line);
+        if (g == near) {
+          if (marked(stop - 1)) return;
+          g = line + (findOther(g, end, end, paint_) - line);
+        }
+        const std::uint8_t* const leftBorder = findColourBackward(s, stop, border_);
+        const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+        if (g != end && *g != border_) {
+          g = paintUntilBorder(g, end, border_, paint_).end;
+          spread(segment, line, first, g);
+        }
+        markIfLong(first, g, g - stop);
+        return;
+      }
+      // The pixels before q in its run are of the paint colour already, and
+      // q is of neither colour, so the run is spread from. Most such runs
+      // are a pixel or two, painted here before a row painter is called.
+      const std::uint8_t* const leftBorder = findColourBackward(s, q, border_);
+      const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+      std::uint8_t* last = q;
+      if (q + 1 == end || q[1] == border_) {
+        *q = paint_;
+        last = q + 1;
+      } else {
+        last = paintUntilBorder(q, end, border_, paint_).end;
+        markIfLong(first, last, last - stop);
+      }
+      spread(segment, line, first, last);
+      s = last + 1;
+    }
+  }
+
+  std::uint8_t* const pixels_;
+  const int width_;
+  const int height_;
+  const std::uint8_t paint_;
+  const std::uint8_t border_;
+  std::vector<FillSegment>& segments_;
+  FillSegment* base_;
+  FillSegment* top_;
+  FillSegment* limit_;
+  std::vector<std::uint8_t>& marks_;
+  std::uint8_t* marked_;
+  const std::uint8_t mark_;
+};
+
 }  // namespace
 
 ModeGeometry geometryOf(ScreenMode mode) {
@@ -147,85 +325,6 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
   ++changes_;
 }
 
-// Paints every run of the segment's row that reaches into its columns and
-// pushes the segments of those that held another colour than the paint: a
-// run wholly of the paint colour is taken as painted already. Between the
-// segment's ends only pixels of neither colour start such a run, so
-// stretches of painted runs and borders there are passed over as fast as
-// they can be read; only the runs at the ends, which may reach past the
-// segment, are looked at beyond it.
-void Screen::fillSegment(const FillSegment& segment, std::uint8_t paint, std::uint8_t border) {
-  const int row = segment.y;
-  std::uint8_t* const line = &at(0, row);
-  std::uint8_t* const end = line + width();
-  std::uint8_t* const start = line + segment.xl;
-  std::uint8_t* const stop = line + segment.xr + 1;
-  const int away = row + segment.dy;
-  const int back = row - segment.dy;
-  const bool awayOnScreen = away >= 0 && away < height();
-  // Pushes the segments of the run [first, last), found changed.
-  const auto spread = [&](const std::uint8_t* first, const std::uint8_t* last) {
-    const int xl = static_cast<int>(first - line);
-    const int xr = static_cast<int>(last - line) - 1;
-    if (xl < segment.xl) fillSegments_.push_back({back, xl, segment.xl - 1, -segment.dy});
-    if (xr > segment.xr) fillSegments_.push_back({back, segment.xr + 1, xr, -segment.dy});
-    if (awayOnScreen) fillSegments_.push_back({away, xl, xr, segment.dy});
-  };
-  // Marks a run that reached far past the segment, once looked at in full.
-  const auto markIfLong = [&](const std::uint8_t* first, const std::uint8_t* last,
-                              std::ptrdiff_t reach) {
-    if (reach <= kLongReach) return;
-    if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
-    std::fill(fillMarks_.begin() + (first - pixels_.data()),
-              fillMarks_.begin() + (last - pixels_.data()), fillMark_);
-  };
-  const auto marked = [&](const std::uint8_t* pixel) {
-    return !fillMarks_.empty() && fillMarks_[static_cast<std::size_t>(pixel - pixels_.data())] ==
-                                      fillMark_;
-  };
-  std::uint8_t* s = start;
-  if (*start != border && start != line && start[-1] != border) {
-    // The run at the left end reaches past it.
-    if (marked(start)) {
-      // Looked at in full already, so wholly of the paint colour now.
-      s = line + (findColour(start, stop, border) - line);
-    } else {
-      const std::uint8_t* const leftBorder = findColourBackward(line, start, border);
-      std::uint8_t* const first = leftBorder ? line + (leftBorder - line) + 1 : line;
-      PaintedStretch run = paintUntilBorder(first, stop, border, paint);
-      if (run.end == stop && stop != end && *stop != border) {
-        const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
-        run = {rest.end, rest.changed || run.changed};
-      }
-      markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
-      if (run.changed) spread(first, run.end);
-      if (run.end >= stop) return;
-      s = run.end + 1;
-    }
-  }
-  while (s < stop) {
-    std::uint8_t* const q = line + (findNeither(s, stop, border, paint) - line);
-    if (q == stop) {
-      // No run starts between here and the right end; the one that ends
-      // there may reach past it.
-      if (stop[-1] == border || stop == end || *stop == border || marked(stop - 1)) return;
-      const std::uint8_t* const leftBorder = findColourBackward(s, stop, border);
-      const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
-      const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
-      markIfLong(first, rest.end, rest.end - stop);
-      if (rest.changed) spread(first, rest.end);
-      return;
-    }
-    // The pixels before q in its run are of the paint colour already.
-    const std::uint8_t* const leftBorder = findColourBackward(s, q, border);
-    const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
-    const PaintedStretch run = paintUntilBorder(q, end, border, paint);
-    markIfLong(first, run.end, run.end - stop);
-    spread(first, run.end);
-    s = run.end + 1;
-  }
-}
-
 // The fill works from an explicit stack of segments: stretches of a row
 // still to be looked at, each as wide as the run that found them (or the
 // part of it beyond the run that found that one). Borders never change
@@ -267,27 +366,9 @@ void Screen::fill(int x, int y, int paint, int border) {
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  fillSegments_.clear();
   startFillMarks();
-  const std::uint8_t* const line = &at(0, y);
-  const std::uint8_t* const leftBorder = findColourBackward(line, line + x, b);
-  const std::uint8_t* const rightBorder = findColour(line + x, line + width(), b);
-  // The seed's own run is painted and spread from even when it holds the
-  // paint colour already.
-  const int xl = leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0;
-  const int xr = static_cast<int>(rightBorder - line) - 1;
-  std::fill(&at(xl, y), &at(xr, y) + 1, p);
-  if (y > 0) fillSegments_.push_back({y - 1, xl, xr, -1});
-  if (y + 1 < height()) fillSegments_.push_back({y + 1, xl, xr, 1});
-  while (!fillSegments_.empty()) {
-    // Field by field: the segment was most likely stored a moment ago, field
-    // by field, and one wide load of it would have to wait for all the
-    // stores.
-    const FillSegment& top = fillSegments_.back();
-    const FillSegment segment{top.y, top.xl, top.xr, top.dy};
-    fillSegments_.pop_back();
-    fillSegment(segment, p, b);
-  }
+  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarks_, fillMark_)
+      .run(x, y);
 }
 
 // A new mark for this fill; the marks are cleared only when the byte wraps.

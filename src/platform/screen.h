@@ -81,6 +81,16 @@ class BlockBuffer {
 // Bytes a w x h block needs in the given mode.
 std::size_t blockBytes(ScreenMode mode, int width, int height);
 
+// Columns xl..xr of row y, still to be looked at by the fill, which the run
+// that found them borders on row y - dy. Whole ints, so that a segment
+// pushed and at once taken back is read as it was written.
+struct FillSegment {
+  int y;
+  int xl;
+  int xr;
+  int dy;
+};
+
 class Screen {
  public:
   // Switches to `mode` and clears it; asking for the mode in force does nothing.
@@ -147,16 +157,6 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
-  // Columns xl..xr of row y, still to be looked at for runs, which the run
-  // that found them borders on row y - dy. Whole ints, so that a segment
-  // pushed and at once taken back is read as it was written.
-  struct FillSegment {
-    int y;
-    int xl;
-    int xr;
-    int dy;
-  };
-
   // Negative colours are refused, as the machine refused them, at `site`.
   int clampColour(int colour, Site site) const;
   bool onScreen(long x, long y) const {
@@ -168,8 +168,6 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  [[gnu::always_inline]] inline void fillSegment(const FillSegment& segment, std::uint8_t paint,
-                                                 std::uint8_t border);
   void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
