@@ -39,6 +39,11 @@ constexpr std::ptrdiff_t kLongReach = 32;
 
 // The first pixels of a run the fill paints one by one.
 constexpr std::ptrdiff_t kByByte = 4;
+
+// Segments at least this wide are first tried as a stretch bordered at its
+// ends, to be painted straight off; narrower ones, as in an atom's disc, go
+// to the general search, where the test would cost more than it saves.
+constexpr std::ptrdiff_t kOpenStretch = 64;
 // One fill, its state held here rather than in the screen, so that it stays
 // in registers across the calls to the row painter.
 class FillPass {
@@ -129,22 +134,50 @@ class FillPass {
   // painted runs and borders there are passed over as fast as they can be
   // read; only the runs at the ends, which may reach past the segment, are
   // looked at beyond it.
-  void scan(const FillSegment& segment) {
-    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+  void scan(FillSegment segment) {
+    std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+    std::uint8_t* start = line + segment.xl;
+    std::uint8_t* stop = line + segment.xr + 1;
+    // Down an open stretch of the screen, row after row bordered where the
+    // segment ends, without a segment pushed or taken back for each.
+    while (stop - start >= kOpenStretch && *start != border_ &&
+           (start == line || start[-1] == border_) &&
+           (stop == line + width_ || *stop == border_)) {
+      const PaintedStretch run = pixel_row_detail::widePainter(start, stop, border_, paint_);
+      if (run.end != stop) {
+        if (run.changed) spread(segment, line, start, run.end);
+        scanFrom(segment, line, run.end + 1);
+        return;
+      }
+      segment.y += segment.dy;
+      if (!run.changed || segment.y < 0 || segment.y >= height_) return;
+      line += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      start += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+    }
+    scanFrom(segment, line, start);
+  }
+
+  // The same from s on, with the run that reaches past the segment's left
+  // end still to be looked at if s is that end.
+  void scanFrom(const FillSegment& segment, std::uint8_t* const line, std::uint8_t* s) {
     std::uint8_t* const end = line + width_;
     std::uint8_t* const start = line + segment.xl;
     std::uint8_t* const stop = line + segment.xr + 1;
-    std::uint8_t* s = start;
-    if (*start != border_ && start != line && start[-1] != border_) {
+    if (s == start && *start != border_ && start != line && start[-1] != border_) {
       // The run at the left end reaches past it.
-      std::uint8_t* const e = line + (findOther(start, stop, end, paint_) - line);
+      std::uint8_t* e = start;
+      while (e != stop && *e == paint_) ++e;
+      std::uint8_t* f = start;
       const bool endsHere = e != stop && *e == border_;
-      std::uint8_t* const f = endsHere ? line + (findOtherBackward(line, start, paint_) - line) : start;
+      if (endsHere) {
+        while (f != line && f[-1] == paint_) --f;
+      }
       if (endsHere && (f == line || f[-1] == border_)) {
         // Wholly of the paint colour, as most often when found again.
         markIfLong(f, e, start - f);
         s = e;
-      } else if (marked(start)) {
+      } else if (e == stop && marked(start)) {
         // Looked at in full already, so wholly of the paint colour now.
         s = line + (findColour(start, stop, border_) - line);
       } else {
@@ -188,11 +221,11 @@ class FillPass {
       const std::uint8_t* const leftBorder = findColourBackward(s, q, border_);
       const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
       std::uint8_t* last = q;
-      if (q + 1 == end || q[1] == border_) {
-        *q = paint_;
-        last = q + 1;
-      } else {
-        last = paintUntilBorder(q, end, border_, paint_).end;
+      do {
+        *last++ = paint_;
+      } while (last != end && *last != border_ && last - q < kByByte);
+      if (last - q == kByByte && last != end && *last != border_) {
+        last = paintUntilBorder(last, end, border_, paint_).end;
         markIfLong(first, last, last - stop);
       }
       spread(segment, line, first, last);
