@@ -222,21 +222,4 @@ inline const std::uint8_t* findOther(const std::uint8_t* first, const std::uint8
   return first;
 }
 
-// Just past the last pixel in [first, last) of another colour than v, or
-// first.
-inline const std::uint8_t* findOtherBackward(const std::uint8_t* first, const std::uint8_t* last,
-                                             std::uint8_t v) {
-  using namespace pixel_row_detail;
-  if (first == last || last[-1] != v) return last;
-  const std::uint64_t vs = kEveryByte * v;
-  while (std::endian::native == std::endian::little && last - first >= 8) {
-    if (const std::uint64_t differs = load(last - 8) ^ vs) {
-      return last - std::countl_zero(differs) / 8;
-    }
-    last -= 8;
-  }
-  while (first != last && last[-1] == v) --last;
-  return last;
-}
-
 }  // namespace sphera
