@@ -167,18 +167,43 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(
     if (p >= last) return {last, changed != 0};
     mask = ~__mmask64{0};
   }
-  // Whole lines, two at a step while no border is in sight.
-  while (last - p >= 128) {
+  // Whole lines, two at a step while no border is in sight. Once a pixel
+  // is found that held another colour, only the border is looked for: one
+  // compare a line rather than two, which is what the pass's speed hangs on.
+  bool atBorder = false;
+  while (changed == 0 && last - p >= 128) {
     const __m512i v0 = _mm512_load_si512(p);
     const __m512i v1 = _mm512_load_si512(p + 64);
-    if ((_mm512_cmpeq_epi8_mask(v0, borders) | _mm512_cmpeq_epi8_mask(v1, borders)) != 0) break;
-    changed |= _mm512_cmpneq_epi8_mask(v0, paints) | _mm512_cmpneq_epi8_mask(v1, paints);
+    if ((_mm512_cmpeq_epi8_mask(v0, borders) | _mm512_cmpeq_epi8_mask(v1, borders)) != 0) {
+      atBorder = true;
+      break;
+    }
+    changed = _mm512_cmpneq_epi8_mask(v0, paints) | _mm512_cmpneq_epi8_mask(v1, paints);
     _mm512_store_si512(p, paints);
     _mm512_store_si512(p + 64, paints);
     p += 128;
   }
+  while (!atBorder && last - p >= 128) {
+    const __m512i v0 = _mm512_load_si512(p);
+    const __m512i v1 = _mm512_load_si512(p + 64);
+    if ((_mm512_cmpeq_epi8_mask(v0, borders) | _mm512_cmpeq_epi8_mask(v1, borders)) != 0) break;
+    _mm512_store_si512(p, paints);
+    _mm512_store_si512(p + 64, paints);
+    p += 128;
+  }
+  for (; last - p >= 64; p += 64) {
+    const __m512i v = _mm512_load_si512(p);
+    if (const __mmask64 at = _mm512_cmpeq_epi8_mask(v, borders); at != 0) {
+      const __mmask64 before = _bzhi_u64(~0ULL, static_cast<unsigned>(std::countr_zero(at)));
+      changed |= _mm512_mask_cmpneq_epi8_mask(before, v, paints);
+      _mm512_mask_storeu_epi8(p, before, paints);
+      return {p + std::countr_zero(at), changed != 0};
+    }
+    changed |= _mm512_cmpneq_epi8_mask(v, paints);
+    _mm512_store_si512(p, paints);
+  }
   for (; p < last; p += 64) {
-    mask = last - p < 64 ? _bzhi_u64(~0ULL, static_cast<unsigned>(last - p)) : ~__mmask64{0};
+    mask = _bzhi_u64(~0ULL, static_cast<unsigned>(last - p));
     const __m512i v = _mm512_maskz_loadu_epi8(mask, p);
     if (const __mmask64 at = _mm512_mask_cmpeq_epi8_mask(mask, v, borders); at != 0) {
       const __mmask64 before = mask & _bzhi_u64(~0ULL, static_cast<unsigned>(std::countr_zero(at)));

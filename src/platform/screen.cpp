@@ -134,7 +134,7 @@ class FillPass {
   // painted runs and borders there are passed over as fast as they can be
   // read; only the runs at the ends, which may reach past the segment, are
   // looked at beyond it.
-  void scan(FillSegment segment) {
+  [[gnu::always_inline]] void scan(FillSegment segment) {
     std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
     std::uint8_t* start = line + segment.xl;
     std::uint8_t* stop = line + segment.xr + 1;
@@ -160,7 +160,8 @@ class FillPass {
 
   // The same from s on, with the run that reaches past the segment's left
   // end still to be looked at if s is that end.
-  void scanFrom(const FillSegment& segment, std::uint8_t* const line, std::uint8_t* s) {
+  [[gnu::always_inline]] void scanFrom(const FillSegment& segment, std::uint8_t* const line,
+                                       std::uint8_t* s) {
     std::uint8_t* const end = line + width_;
     std::uint8_t* const start = line + segment.xl;
     std::uint8_t* const stop = line + segment.xr + 1;
