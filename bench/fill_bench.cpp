@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   pictures.push_back(sheet());
   for (const FillPicture& p : pictures) {
     benchmark::RegisterBenchmark(("BM_FillAgainst/" + p.name).c_str(), BM_FillAgainst, p)
-        ->MinTime(0.5);
+        ->MinTime(0.2);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

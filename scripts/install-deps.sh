@@ -24,6 +24,7 @@ if [[ "${1:-}" != --run ]]; then
     clang-tidy                 # the static checks CI runs
     clang-format               # the formatting check the tests run (.clang-format)
     libbenchmark-dev           # benchmarks
+    libopencv-imgproc-dev      # fill_bench: OpenCV's floodFill, one of the fills it is set against
     time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)

@@ -38,12 +38,13 @@ constexpr std::size_t kFillSegmentsReserved = 4096;
 constexpr std::ptrdiff_t kLongReach = 32;
 
 // The first pixels of a run the fill paints one by one.
-constexpr std::ptrdiff_t kByByte = 4;
+constexpr std::ptrdiff_t kByByte = 2;
 
 // Segments at least this wide are first tried as a stretch bordered at its
 // ends, to be painted straight off; narrower ones, as in an atom's disc, go
 // to the general search, where the test would cost more than it saves.
-constexpr std::ptrdiff_t kOpenStretch = 64;
+constexpr std::ptrdiff_t kOpenStretch = 16;
+
 // One fill, its state held here rather than in the screen, so that it stays
 // in registers across the calls to the row painter.
 class FillPass {
@@ -113,16 +114,18 @@ class FillPass {
   }
 
   // Pushes the segments of the run [first, last) of the segment's row, found
-  // to have held another colour than the paint.
+  // to have held another colour than the paint: those of the row it was
+  // found from last, to be looked at first, while that row is still in the
+  // cache.
   void spread(const FillSegment& segment, const std::uint8_t* line, const std::uint8_t* first,
               const std::uint8_t* last) {
     const int xl = static_cast<int>(first - line);
     const int xr = static_cast<int>(last - line) - 1;
     const int back = segment.y - segment.dy;
-    if (xl < segment.xl) push({back, xl, segment.xl - 1, -segment.dy});
-    if (xr > segment.xr) push({back, segment.xr + 1, xr, -segment.dy});
     const int away = segment.y + segment.dy;
     if (away >= 0 && away < height_) push({away, xl, xr, segment.dy});
+    if (xl < segment.xl) push({back, xl, segment.xl - 1, -segment.dy});
+    if (xr > segment.xr) push({back, segment.xr + 1, xr, -segment.dy});
   }
 
   // Paints every run of the segment's row that reaches into its columns and
@@ -143,7 +146,7 @@ class FillPass {
     while (stop - start >= kOpenStretch && *start != border_ &&
            (start == line || start[-1] == border_) &&
            (stop == line + width_ || *stop == border_)) {
-      const PaintedStretch run = pixel_row_detail::widePainter(start, stop, border_, paint_);
+      const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
       if (run.end != stop) {
         if (run.changed) spread(segment, line, start, run.end);
         scanFrom(segment, line, run.end + 1);
@@ -361,19 +364,23 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 
 // The fill works from an explicit stack of segments: stretches of a row
 // still to be looked at, each as wide as the run that found them (or the
-// part of it beyond the run that found that one). Borders never change
-// while it works (paint in the border colour turns whole runs into border),
-// so a run's extent is settled when it is found, and a run is painted whole
-// in the pass that finds its end and tells whether it held any colour other
-// than the paint. Only such a run pushes segments: the row away in its full
-// width, the row it was found from beyond the segment's ends. So every run
-// is either as it was or wholly painted when it is looked at, and one wholly
-// of the paint colour is one this fill has been to or one it must not pass:
-// which pixels end up painted does not depend on the order, as a run is
-// painted when a chain of runs not wholly of the paint colour leads to it
-// from the seed's.
+// part of it beyond the run that found that one), as the textbook scanline
+// fill keeps them. Borders never change while it works (paint in the border
+// colour turns whole runs into border), so a run's extent is settled when it
+// is found, and a run is painted whole in the pass that finds its end. Only
+// a run that held a colour other than the paint pushes segments: the row
+// away in its full width, the row it was found from beyond the segment's
+// ends. So every run is either as it was or wholly painted when it is
+// looked at, and one wholly of the paint colour is one this fill has been
+// to or one it must not pass: which pixels end up painted does not depend
+// on the order, as a run is painted when a chain of runs not wholly of the
+// paint colour leads to it from the seed's.
 //
-// Every pixel is looked at a bounded number of times, whatever the picture:
+// Where the textbook fill takes a pixel of the paint colour as done, this
+// one must know that the pixel's whole run is, so painted pixels are
+// stepped over like borders only between a segment's ends; the runs at its
+// ends, which may reach past them, are looked at beyond. Every pixel is
+// still looked at a bounded number of times, whatever the picture:
 // - a run pushes segments only when it held another colour than the paint,
 //   and it is painted then, so it does so at most once, and its segments
 //   cover at most twice its width;
@@ -382,19 +389,28 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // - a run found in a segment may reach past its columns, and its pixels
 //   beyond have no such bound: a long painted corridor is found again from
 //   each one-pixel gap beside it. So a run that reaches more than
-//   kLongReach pixels past the segment is marked when first looked at in
-//   full, and once marked it costs one look-up, however often it is found.
-//   A pixel of a run that reaches less far is looked at only from segments
+//   kLongReach pixels past the segment is marked when looked at in full,
+//   and once marked it costs one look-up, however often it is found. A
+//   pixel of a run that reaches less far is looked at only from segments
 //   ending within kLongReach of it, at most kLongReach + 2 of them in each
 //   of the two rows.
 // The stack holds at most three segments for each run painted, so at most
-// three for each pixel of the screen.
+// three for each pixel of the screen, and grows only when a picture needs
+// it; the marks are one byte a pixel, allocated once.
 //
-// What costs is then per pixel one compare and one store (a row painter's
-// block at a time), and per run its ends, one look at the row's bordering
-// pixels and up to three segments pushed and taken back, the last one
-// pushed most often at once; a run of a pixel or two, as in noise, costs
-// about what the textbook fill's does.
+// What it costs:
+// - per pixel painted, one compare with the border and one store, a row
+//   painter's block (64 pixels with AVX-512) at a time, and one compare
+//   with the paint until the run is known to have held another colour;
+// - per pixel passed over between a segment's ends, one word-wide compare
+//   with both colours, eight pixels at a time;
+// - per run, the look at the pixels beside the segment's ends, the first
+//   pixels painted one by one (most runs in noise or lattices are a pixel
+//   or two: a row painter's setting up would cost more) and up to three
+//   segments pushed and taken back;
+// - per row of an open stretch (a segment bordered at its ends, as over an
+//   empty screen), one call of the row painter and no segment, the rows
+//   gone down in turn.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
