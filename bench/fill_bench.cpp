@@ -117,10 +117,9 @@ void BM_FillAgainst(benchmark::State& state, const FillPicture& picture) {
   std::vector<std::uint8_t> plain = picture.pixels;
   std::vector<std::uint8_t> library = picture.pixels;
   std::vector<Contender> all;
-  all.push_back({"fill",
-                 [&](std::uint8_t paint) { screen.fill(picture.x, picture.y, paint, kBorder); },
-                 [&] { return std::vector<std::uint8_t>(screen.pixels().begin(),
-                                                        screen.pixels().end()); }});
+  all.push_back(
+      {"fill", [&](std::uint8_t paint) { screen.fill(picture.x, picture.y, paint, kBorder); },
+       [&] { return std::vector<std::uint8_t>(screen.pixels().begin(), screen.pixels().end()); }});
   all.push_back({"plain",
                  [&](std::uint8_t paint) {
                    plainFill(plain.data(), w, h, picture.x, picture.y, paint, kBorder);
@@ -136,8 +135,8 @@ void BM_FillAgainst(benchmark::State& state, const FillPicture& picture) {
   cv::Mat image(h, w, CV_8UC1, opencv.data());
   all.push_back({"opencv",
                  [&](std::uint8_t paint) {
-                   cv::floodFill(image, cv::Point(picture.x, picture.y), cv::Scalar(paint),
-                                 nullptr, cv::Scalar(0), cv::Scalar(0), 4);
+                   cv::floodFill(image, cv::Point(picture.x, picture.y), cv::Scalar(paint), nullptr,
+                                 cv::Scalar(0), cv::Scalar(0), 4);
                  },
                  [&] { return opencv; }});
 #endif

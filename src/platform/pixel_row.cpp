@@ -143,8 +143,10 @@ __attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, st
 // Whole cache lines, as the rows start on one: the stretch's ends are
 // blocks of the lines they lie in, the pixels outside it masked off, so that
 // every load and store is of one aligned line.
-__attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(
-    std::uint8_t* first, std::uint8_t* last, std::uint8_t border, std::uint8_t paint) {
+__attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(std::uint8_t* first,
+                                                                            std::uint8_t* last,
+                                                                            std::uint8_t border,
+                                                                            std::uint8_t paint) {
   const __m512i borders = _mm512_set1_epi8(static_cast<char>(border));
   const __m512i paints = _mm512_set1_epi8(static_cast<char>(paint));
   const auto offset = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(first) & 63);

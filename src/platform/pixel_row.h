@@ -178,7 +178,9 @@ inline const std::uint8_t* findNeither(const std::uint8_t* first, const std::uin
   using namespace pixel_row_detail;
   constexpr std::uint64_t kLowBits = ~kHighBits;
   // High bit of each byte that is not zero, exactly (no carry crosses bytes).
-  const auto nonZero = [](std::uint64_t v) { return (((v & kLowBits) + kLowBits) | v) & kHighBits; };
+  const auto nonZero = [](std::uint64_t v) {
+    return (((v & kLowBits) + kLowBits) | v) & kHighBits;
+  };
   // Most often it is the first.
   if (first == last || (*first != a && *first != b)) return first;
   const std::uint64_t as = kEveryByte * a;

@@ -50,8 +50,7 @@ constexpr std::ptrdiff_t kOpenStretch = 16;
 class FillPass {
  public:
   FillPass(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
-           std::vector<FillSegment>& segments, std::vector<std::uint8_t>& marks,
-           std::uint8_t mark)
+           std::vector<FillSegment>& segments, std::vector<std::uint8_t>& marks, std::uint8_t mark)
       : pixels_(pixels),
         width_(width),
         height_(height),
@@ -144,8 +143,7 @@ class FillPass {
     // Down an open stretch of the screen, row after row bordered where the
     // segment ends, without a segment pushed or taken back for each.
     while (stop - start >= kOpenStretch && *start != border_ &&
-           (start == line || start[-1] == border_) &&
-           (stop == line + width_ || *stop == border_)) {
+           (start == line || start[-1] == border_) && (stop == line + width_ || *stop == border_)) {
       const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
       if (run.end != stop) {
         if (run.changed) spread(segment, line, start, run.end);
@@ -417,8 +415,7 @@ void Screen::fill(int x, int y, int paint, int border) {
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
   startFillMarks();
-  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarks_, fillMark_)
-      .run(x, y);
+  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarks_, fillMark_).run(x, y);
 }
 
 // A new mark for this fill; the marks are cleared only when the byte wraps.
