@@ -127,10 +127,8 @@ awk '
   FILENAME ~ /\.json$/ && /^ *"[a-z_]*": / {
     field = $1; gsub(/[":]/, "", field)
     value = $0; sub(/^[^:]*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value)
-    if (field == "name") {
-      key = file "/" value; sub(/_median$/, "", key); keep = value ~ /_median$/
-      if (keep && file == "fill" && !(key in seen)) { seen[key] = 1; pictures[++nPictures] = key }
-    }
+    if (field == "name") { key = file "/" value; sub(/_median$/, "", key); keep = value ~ /_median$/ }
+    else if (keep && file == "fill" && field == "family_index") pictures[value] = key
     else if (keep && field == "cpu_time") cpu[key] = value
     else if (keep && field == "time_unit") unit[key] = value
     else if (keep && field == "items_per_second") items[key] = value
@@ -143,9 +141,9 @@ awk '
   FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
   function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
   END {
-    printf "Flood fill against other fills (each one's time over the fill's; above 1 the fill is faster)\n"
+    printf "Flood fill against other fills: the time of each over the fill time (above 1: the fill is faster)\n"
     printf "  picture (640x350 unless named)   pixels   fill us    plain   memchr   OpenCV   memset\n"
-    for (i = 1; i <= nPictures; i++) {
+    for (i = 0; i in pictures; i++) {
       k = pictures[i]; name = k; sub(/^fill\/BM_FillAgainst\//, "", name)
       sub(/\/min_time:.*$/, "", name)
       opencv = ((k, "vs_opencv") in figure) ? sprintf("%8.2f", figure[k, "vs_opencv"]) : "       -"
