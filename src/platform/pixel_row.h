@@ -113,23 +113,32 @@ constexpr std::ptrdiff_t kWideFrom = 32;
 
 // Paints [first, last) up to its first pixel of the border colour. One pass
 // both finds the run's end and tells whether it held any other colour than
-// the paint, which the fill's rule needs. Most runs end within a word, so
-// before the wide form is called that word is done here.
+// the paint, which the fill's rule needs. Most runs end within two words,
+// so before the wide form is called those are looked at here.
 inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
                                        std::uint8_t paint) {
   using namespace pixel_row_detail;
-  if (std::endian::native == std::endian::little && last - first >= 8 + kWideFrom) {
-    const std::uint64_t word = load(first);
+  if (std::endian::native == std::endian::little && last - first >= 16 + kWideFrom) {
+    const std::uint64_t borders = kEveryByte * border;
     const std::uint64_t paints = kEveryByte * paint;
-    const int at = firstZeroByte(word ^ (kEveryByte * border));
+    const std::uint64_t word = load(first);
+    const int at = firstZeroByte(word ^ borders);
     if (at < 8) {
       const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
       store(first, (word & ~before) | (paints & before));
       return {first + at, ((word ^ paints) & before) != 0};
     }
-    // The word is left to the wide form, which starts on the line it lies
-    // in: storing it here would make that form's first load wait for the
-    // store.
+    const std::uint64_t next = load(first + 8);
+    const int nextAt = firstZeroByte(next ^ borders);
+    if (nextAt < 8) {
+      const std::uint64_t before = nextAt == 0 ? 0 : ~0ULL >> (64 - 8 * nextAt);
+      store(first, paints);
+      store(first + 8, (next & ~before) | (paints & before));
+      return {first + 8 + nextAt, word != paints || ((next ^ paints) & before) != 0};
+    }
+    // The words are left to the wide form, which starts on the line they
+    // lie in: storing them here would make that form's first load wait for
+    // the stores.
     return widePainter(first, last, border, paint);
   }
   return paintUntilWords(first, last, border, paint);
