@@ -41,8 +41,9 @@ constexpr std::ptrdiff_t kLongReach = 32;
 constexpr std::ptrdiff_t kByByte = 2;
 
 // Segments at least this wide are first tried as a stretch bordered at its
-// ends, to be painted straight off; narrower ones, as in an atom's disc, go
-// to the general search, where the test would cost more than it saves.
+// ends, to be painted straight off (as most rows of an atom's disc are);
+// narrower ones go to the general search, where the test would cost more
+// than it saves.
 constexpr std::ptrdiff_t kOpenStretch = 8;
 
 // One fill, its state held here rather than in the screen, so that it stays
