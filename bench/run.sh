@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Sphera developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the benchmarks and the programs in Release (in build/bench-release), runs
-# them and prints one table of figures. Fills are set against std::fill over
-# the same bytes in the same run, so the ratio holds on a noisy machine.
+# them and prints one table of figures. Fills are set against other fills and
+# memset in turns within one benchmark, so the ratios hold on a noisy machine.
 #
 #   bench/run.sh                 every figure
 #   SPHERA_BENCH_REPS=9 bench/run.sh   more repetitions (medians are shown)
@@ -21,7 +21,7 @@ fi
 echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
-  --target screen_bench names_bench viewer_bench sphera4 sphera16 sphera-snap >/dev/null
+  --target screen_bench fill_bench names_bench viewer_bench sphera4 sphera16 sphera-snap >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,6 +34,7 @@ run() {
     --benchmark_out="$work/$out.json" --benchmark_out_format=json >/dev/null 2>&1
 }
 run screen_bench screen
+run fill_bench fill
 run names_bench names
 run viewer_bench viewer
 
@@ -125,11 +126,11 @@ awk '
     field = $1; gsub(/[":]/, "", field)
     value = $0; sub(/^[^:]*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value)
     if (field == "name") { key = file "/" value; sub(/_median$/, "", key); keep = value ~ /_median$/ }
+    else if (keep && file == "fill" && field == "family_index") pictures[value] = key
     else if (keep && field == "cpu_time") cpu[key] = value
     else if (keep && field == "time_unit") unit[key] = value
     else if (keep && field == "items_per_second") items[key] = value
-    else if (keep && field == "vs_plain") vsPlain[key] = value
-    else if (keep && field == "vs_std_fill") vsStd[key] = value
+    else if (keep && field ~ /^(fill_us|pixels|vs_[a-z]*)$/) figure[key, field] = value
     else if (keep && field == "frame") frame[key] = value
     else if (keep && field == "atom") atom[key] = value
     else if (keep && field == "disc") disc[key] = value
@@ -138,19 +139,19 @@ awk '
   FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
   function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
   END {
-    printf "Flood fill, 640x350 screen   pixels/s   plain fill   vs plain   std::fill   vs std::fill\n"
-    n = split("whole maze maze4 disc", ids, " ")
-    label["whole"] = "whole screen"; label["maze"] = "maze of border lines"
-    label["maze4"] = "maze4 (gaps every 16)"; label["disc"] = "small disc (radius 8)"
-    for (i = 1; i <= n; i++) {
-      f = items["screen/BM_Fill/" ids[i]]; p = items["screen/BM_PlainFill/" ids[i]]
-      s = items["screen/BM_StdFill/" ids[i]]; turns = "screen/BM_FillInTurns/" ids[i]
-      printf "  %-25s %7.3f G  %8.3f G   %7.2f  %8.3f G  %9.3f\n", label[ids[i]], f / 1e9,
-        p / 1e9, vsPlain[turns], s / 1e9, vsStd[turns]
+    printf "Flood fill against other fills: the time of each over the fill time (above 1: the fill is faster)\n"
+    printf "  picture (640x350 unless named)   pixels   fill us    plain   memchr   OpenCV   memset\n"
+    for (i = 0; i in pictures; i++) {
+      k = pictures[i]; name = k; sub(/^fill\/BM_FillAgainst\//, "", name)
+      sub(/\/min_time:.*$/, "", name)
+      opencv = ((k, "vs_opencv") in figure) ? sprintf("%8.2f", figure[k, "vs_opencv"]) : "       -"
+      printf "  %-30s %8d %9.2f %8.2f %8.2f %s %8.3f\n", name, figure[k, "pixels"],
+        figure[k, "fill_us"], figure[k, "vs_plain"], figure[k, "vs_memchr"], opencv,
+        figure[k, "vs_memset"]
     }
     printf "\nWhole screen by row painter      pixels/s   vs std::fill\n"
-    split("words sse2 avx2", forms, " ")
-    for (i = 1; i <= 3; i++) {
+    split("words sse2 avx2 avx512", forms, " ")
+    for (i = 1; i <= 4; i++) {
       k = "screen/BM_FillWith/whole/" forms[i]
       if (k in items) printf "  %-30s %7.3f G  %9.3f\n", forms[i], items[k] / 1e9,
         items[k] / items["screen/BM_StdFill/whole"]
@@ -203,4 +204,4 @@ awk '
       r = runs[i]
       printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
     }
-  }' "$work/screen.json" "$work/names.json" "$work/viewer.json" "$work/process.txt"
+  }' "$work/screen.json" "$work/fill.json" "$work/names.json" "$work/viewer.json" "$work/process.txt"

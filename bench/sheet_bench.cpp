@@ -8,37 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "draw_sheet.h"
 #include "platform/machine.h"
 #include "programs.h"
 #include "quiet_backend.h"
 #include "test_molecule.h"
-#include "viewer/geometry.h"
-#include "viewer/molecule_file.h"
-#include "viewer/painter.h"
 #include "viewer/profile.h"
-#include "viewer/sheet.h"
 #include "viewer/state.h"
 
 namespace sphera::bench {
 namespace {
-
-constexpr float kTheta = 30.0F;
-
-void drawSheet(Machine& machine, const DisplayProfile& profile, ProgramState& state) {
-  machine.console().clearScreen();
-  startSheet(machine, profile, state.cursor);
-  for (float phi = profile.angleStep; phi <= 360.0F;
-       phi = store(static_cast<Real>(phi) + profile.angleStep)) {
-    loadMolecule(profile, machine.file(), state.fileName, state.atoms);
-    arrangeFrame(profile, state.atoms, state.fit, kTheta, phi);
-    for (int i = 1; i <= state.atoms.count; ++i) {
-      state.secondColour = paintDisc(
-          machine, profile, screenDisc(profile, state.atoms.rows[i], state.fit, state.cursor));
-    }
-    machine.file().close();
-    advanceSheet(profile, state.cursor);
-  }
-}
 
 void BM_Sheet(benchmark::State& state, const DisplayProfile& profile, const std::string& molecule) {
   if (molecule.empty()) {

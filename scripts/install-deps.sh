@@ -32,6 +32,7 @@ if [[ $mode != --run ]]; then
     mount                      # as root, the permission tests run as nobody through a private mount
     clang-format               # the formatting check the tests run (.clang-format)
     libbenchmark-dev           # benchmarks
+    libopencv-imgproc-dev      # fill_bench: OpenCV's floodFill, one of the fills it is set against
     time                       # bench/run.sh: whole-program time and peak memory (/usr/bin/time -v)
     xvfb xauth                 # a display for the window test in CI
     imagemagick                # the window test's screenshot of that display (import)

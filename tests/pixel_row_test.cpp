@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Sphera developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fill's row painters against the pixel-by-pixel one: every form must
-// stop at the same pixel, paint the same pixels and tell the same change.
+// stop at the same pixel, paint the same pixels and tell the same change;
+// and its searches against plain loops.
 #include "platform/pixel_row.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -54,6 +56,43 @@ TEST(RowPainters, AgreeWithThePlainFormOnEveryShapeOfStretch) {
               << form.name << " length " << length << " border at " << borderAt << " kind " << kind;
           ASSERT_EQ(got, expected)
               << form.name << " length " << length << " border at " << borderAt << " kind " << kind;
+        }
+      }
+    }
+  }
+}
+
+// The searches the fill passes painted runs with, against loops over the
+// pixels: every length and place of the first pixel that differs, with the
+// row readable to its end or only to the stretch's.
+TEST(RowSearches, FindThePixelsTheirLoopsFind) {
+  constexpr std::uint8_t kPaint = 2;
+  constexpr std::uint8_t kBorder = 5;
+  for (int length = 0; length <= 40; ++length) {
+    for (int at = -1; at < length; ++at) {
+      for (const std::uint8_t other : {std::uint8_t{0}, kBorder}) {
+        // Paint and border mixed, then `other` at `at`; more of it after the
+        // stretch, which no search may take.
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(length) + 12, 1);
+        for (int i = 0; i < length; ++i) row[i] = i % 3 == 1 ? kBorder : kPaint;
+        if (at >= 0) row[at] = other;
+        const std::uint8_t* const first = row.data();
+        const std::uint8_t* const last = first + length;
+        const auto neither = [&](std::uint8_t p) { return p != kPaint && p != kBorder; };
+        const std::uint8_t* want = first;
+        while (want != last && !neither(*want)) ++want;
+        for (const std::uint8_t* readable : {last, first + row.size()}) {
+          EXPECT_EQ(findNeither(first, last, readable, kBorder, kPaint), want)
+              << "length " << length << " at " << at;
+        }
+        // Runs of the paint alone, `other` at `at`.
+        std::fill(row.begin(), row.begin() + length, kPaint);
+        if (at >= 0) row[at] = other;
+        want = first;
+        while (want != last && *want == kPaint) ++want;
+        for (const std::uint8_t* readable : {last, first + row.size()}) {
+          EXPECT_EQ(findOther(first, last, readable, kPaint), want)
+              << "length " << length << " at " << at;
         }
       }
     }

@@ -140,6 +140,90 @@ __attribute__((target("avx2"))) PaintedStretch paintAvx2(std::uint8_t* first, st
   return {end, _mm256_testz_si256(changed, changed) == 0};
 }
 
+// Whole cache lines, as the rows start on one: the stretch's ends are
+// blocks of the lines they lie in, the pixels outside it masked off, so that
+// every load and store is of one aligned line.
+__attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(std::uint8_t* first,
+                                                                            std::uint8_t* last,
+                                                                            std::uint8_t border,
+                                                                            std::uint8_t paint) {
+  const __m512i borders = _mm512_set1_epi8(static_cast<char>(border));
+  const __m512i paints = _mm512_set1_epi8(static_cast<char>(paint));
+  const auto offset = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(first) & 63);
+  std::uint8_t* p = first - offset;
+  __mmask64 mask = ~__mmask64{0} << offset;
+  __mmask64 changed = 0;
+  for (;;) {
+    if (last - p < 64) mask &= _bzhi_u64(~0ULL, static_cast<unsigned>(last - p));
+    if (mask == ~__mmask64{0}) break;
+    const __m512i v = _mm512_maskz_loadu_epi8(mask, p);
+    if (const __mmask64 at = _mm512_mask_cmpeq_epi8_mask(mask, v, borders); at != 0) {
+      const __mmask64 before = mask & _bzhi_u64(~0ULL, static_cast<unsigned>(std::countr_zero(at)));
+      changed |= _mm512_mask_cmpneq_epi8_mask(before, v, paints);
+      _mm512_mask_storeu_epi8(p, before, paints);
+      return {p + std::countr_zero(at), changed != 0};
+    }
+    changed |= _mm512_mask_cmpneq_epi8_mask(mask, v, paints);
+    _mm512_mask_storeu_epi8(p, mask, paints);
+    p += 64;
+    if (p >= last) return {last, changed != 0};
+    mask = ~__mmask64{0};
+  }
+  // Whole lines, two at a step while no border is in sight. Once a pixel
+  // is found that held another colour, only the border is looked for: one
+  // compare a line rather than two, which is what the pass's speed hangs on.
+  bool atBorder = false;
+  while (changed == 0 && last - p >= 128) {
+    const __m512i v0 = _mm512_load_si512(p);
+    const __m512i v1 = _mm512_load_si512(p + 64);
+    if ((_mm512_cmpeq_epi8_mask(v0, borders) | _mm512_cmpeq_epi8_mask(v1, borders)) != 0) {
+      atBorder = true;
+      break;
+    }
+    changed = _mm512_cmpneq_epi8_mask(v0, paints) | _mm512_cmpneq_epi8_mask(v1, paints);
+    _mm512_store_si512(p, paints);
+    _mm512_store_si512(p + 64, paints);
+    p += 128;
+  }
+  while (!atBorder && last - p >= 128) {
+    const __m512i v0 = _mm512_load_si512(p);
+    const __m512i v1 = _mm512_load_si512(p + 64);
+    if ((_mm512_cmpeq_epi8_mask(v0, borders) | _mm512_cmpeq_epi8_mask(v1, borders)) != 0) break;
+    _mm512_store_si512(p, paints);
+    _mm512_store_si512(p + 64, paints);
+    p += 128;
+  }
+  for (; last - p >= 64; p += 64) {
+    const __m512i v = _mm512_load_si512(p);
+    if (const __mmask64 at = _mm512_cmpeq_epi8_mask(v, borders); at != 0) {
+      const __mmask64 before = _bzhi_u64(~0ULL, static_cast<unsigned>(std::countr_zero(at)));
+      changed |= _mm512_mask_cmpneq_epi8_mask(before, v, paints);
+      _mm512_mask_storeu_epi8(p, before, paints);
+      return {p + std::countr_zero(at), changed != 0};
+    }
+    changed |= _mm512_cmpneq_epi8_mask(v, paints);
+    _mm512_store_si512(p, paints);
+  }
+  for (; p < last; p += 64) {
+    mask = _bzhi_u64(~0ULL, static_cast<unsigned>(last - p));
+    const __m512i v = _mm512_maskz_loadu_epi8(mask, p);
+    if (const __mmask64 at = _mm512_mask_cmpeq_epi8_mask(mask, v, borders); at != 0) {
+      const __mmask64 before = mask & _bzhi_u64(~0ULL, static_cast<unsigned>(std::countr_zero(at)));
+      changed |= _mm512_mask_cmpneq_epi8_mask(before, v, paints);
+      _mm512_mask_storeu_epi8(p, before, paints);
+      return {p + std::countr_zero(at), changed != 0};
+    }
+    changed |= _mm512_mask_cmpneq_epi8_mask(mask, v, paints);
+    _mm512_mask_storeu_epi8(p, mask, paints);
+  }
+  return {last, changed != 0};
+}
+
+bool haveAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("bmi2") != 0;
+}
+
 bool haveAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
@@ -147,6 +231,10 @@ bool haveAvx2() {
 
 const std::array<NamedPainter, 3> kWithAvx2 = {
     {{"words", paintUntilWords}, {"sse2", paintSse2}, {"avx2", paintAvx2}}};
+const std::array<NamedPainter, 4> kWithAvx512 = {{{"words", paintUntilWords},
+                                                  {"sse2", paintSse2},
+                                                  {"avx2", paintAvx2},
+                                                  {"avx512", paintAvx512}}};
 const std::array<NamedPainter, 2> kWithoutAvx2 = {
     {{"words", paintUntilWords}, {"sse2", paintSse2}}};
 
@@ -171,6 +259,8 @@ WidePainter widePainter = chooseAndPaint;
 std::span<const NamedPainter> wideForms() {
 #if defined(__x86_64__)
   static const bool avx2 = haveAvx2();
+  static const bool avx512 = avx2 && haveAvx512();
+  if (avx512) return kWithAvx512;
   if (avx2) return kWithAvx2;
   return kWithoutAvx2;
 #else

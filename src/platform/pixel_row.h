@@ -113,23 +113,33 @@ constexpr std::ptrdiff_t kWideFrom = 32;
 
 // Paints [first, last) up to its first pixel of the border colour. One pass
 // both finds the run's end and tells whether it held any other colour than
-// the paint, which the fill's rule needs. Most runs end within a word, so
-// before the wide form is called that word is done here.
+// the paint, which the fill's rule needs. Most runs end within two words,
+// so before the wide form is called those are looked at here.
 inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
                                        std::uint8_t paint) {
   using namespace pixel_row_detail;
-  if (std::endian::native == std::endian::little && last - first >= 8 + kWideFrom) {
-    const std::uint64_t word = load(first);
+  if (std::endian::native == std::endian::little && last - first >= 16 + kWideFrom) {
+    const std::uint64_t borders = kEveryByte * border;
     const std::uint64_t paints = kEveryByte * paint;
-    const int at = firstZeroByte(word ^ (kEveryByte * border));
+    const std::uint64_t word = load(first);
+    const int at = firstZeroByte(word ^ borders);
     if (at < 8) {
       const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
       store(first, (word & ~before) | (paints & before));
       return {first + at, ((word ^ paints) & before) != 0};
     }
-    store(first, paints);
-    const PaintedStretch rest = widePainter(first + 8, last, border, paint);
-    return {rest.end, rest.changed || word != paints};
+    const std::uint64_t next = load(first + 8);
+    const int nextAt = firstZeroByte(next ^ borders);
+    if (nextAt < 8) {
+      const std::uint64_t before = nextAt == 0 ? 0 : ~0ULL >> (64 - 8 * nextAt);
+      store(first, paints);
+      store(first + 8, (next & ~before) | (paints & before));
+      return {first + 8 + nextAt, word != paints || ((next ^ paints) & before) != 0};
+    }
+    // The words are left to the wide form, which starts on the line they
+    // lie in: storing them here would make that form's first load wait for
+    // the stores.
+    return widePainter(first, last, border, paint);
   }
   return paintUntilWords(first, last, border, paint);
 }
@@ -144,7 +154,11 @@ inline const std::uint8_t* findColour(const std::uint8_t* first, const std::uint
     if (at < 8) return first + at;
     first += 8;
   }
-  if (first >= last) return last;
+  // A call costs more than a look at the few pixels left.
+  if (last - first < 16) {
+    while (first != last && *first != v) ++first;
+    return first;
+  }
   const void* found = std::memchr(first, v, static_cast<std::size_t>(last - first));
   return found ? static_cast<const std::uint8_t*>(found) : last;
 }
@@ -152,23 +166,67 @@ inline const std::uint8_t* findColour(const std::uint8_t* first, const std::uint
 // The last pixel in [first, last) of colour v, or nullptr.
 inline const std::uint8_t* findColourBackward(const std::uint8_t* first, const std::uint8_t* last,
                                               std::uint8_t v) {
-  // Most often the pixel just before is the one.
-  if (first < last && last[-1] == v) return last - 1;
-  if (first >= last) return nullptr;
+  // Most often it is one of the few pixels just before, which a call
+  // would cost more than.
+  for (int n = 0; n < 8; ++n) {
+    if (first == last) return nullptr;
+    if (*--last == v) return last;
+  }
   return static_cast<const std::uint8_t*>(
       memrchr(first, v, static_cast<std::size_t>(last - first)));
 }
 
-// The first pixel in [first, last) of any colour but v, or last.
-inline const std::uint8_t* findOtherColour(const std::uint8_t* first, const std::uint8_t* last,
-                                           std::uint8_t v) {
-  const std::uint64_t same = pixel_row_detail::kEveryByte * v;
+// The first pixel in [first, last) of neither colour a nor colour b, or
+// last: where a stretch of painted runs and borders ends. Pixels up to
+// `readable` may be read: a short stretch is then looked at in one word
+// rather than pixel by pixel, as its end is seldom where a guess would put
+// it.
+inline const std::uint8_t* findNeither(const std::uint8_t* first, const std::uint8_t* last,
+                                       const std::uint8_t* readable, std::uint8_t a,
+                                       std::uint8_t b) {
+  using namespace pixel_row_detail;
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  // High bit of each byte that is not zero, exactly (no carry crosses bytes).
+  const auto nonZero = [](std::uint64_t v) {
+    return (((v & kLowBits) + kLowBits) | v) & kHighBits;
+  };
+  // Most often it is the first.
+  if (first == last || (*first != a && *first != b)) return first;
+  const std::uint64_t as = kEveryByte * a;
+  const std::uint64_t bs = kEveryByte * b;
+  if (std::endian::native == std::endian::little && last - first < 8 && readable - first >= 8) {
+    const std::uint64_t word = load(first);
+    const std::uint64_t within = ~0ULL >> (64 - 8 * (last - first));
+    const std::uint64_t neither = nonZero(word ^ as) & nonZero(word ^ bs) & within;
+    return neither == 0 ? last : first + std::countr_zero(neither) / 8;
+  }
   while (last - first >= 8) {
-    if (const std::uint64_t differs = pixel_row_detail::load(first) ^ same) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
-                                                                 : std::countl_zero(differs);
+    const std::uint64_t word = load(first);
+    if (const std::uint64_t neither = nonZero(word ^ as) & nonZero(word ^ bs)) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(neither)
+                                                                 : std::countl_zero(neither);
       return first + bit / 8;
     }
+    first += 8;
+  }
+  while (first != last && ((*first == a) | (*first == b))) ++first;
+  return first;
+}
+
+// The first pixel in [first, last) of another colour than v, or last; as
+// findNeither for `readable`.
+inline const std::uint8_t* findOther(const std::uint8_t* first, const std::uint8_t* last,
+                                     const std::uint8_t* readable, std::uint8_t v) {
+  using namespace pixel_row_detail;
+  if (first == last || *first != v) return first;
+  const std::uint64_t vs = kEveryByte * v;
+  while (std::endian::native == std::endian::little && readable - first >= 8) {
+    std::uint64_t differs = load(first) ^ vs;
+    if (last - first <= 8) {
+      differs &= ~0ULL >> (64 - 8 * (last - first));
+      return differs == 0 ? last : first + std::countr_zero(differs) / 8;
+    }
+    if (differs != 0) return first + std::countr_zero(differs) / 8;
     first += 8;
   }
   while (first != last && *first == v) ++first;

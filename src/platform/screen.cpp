@@ -30,17 +30,225 @@ constexpr int kDefaultScaleFour = 213;
 
 // Reserved when a mode is set; enough for any fill the viewer makes, and the
 // stack still grows (amortised) for a pathological picture.
-constexpr std::size_t kFillRunsReserved = 4096;
+constexpr std::size_t kFillSegmentsReserved = 4096;
 
 // How far past the finding run's columns a found run may reach before the
 // fill marks it, so as not to look at it in full again. Searching this far
 // costs about what marking would.
 constexpr std::ptrdiff_t kLongReach = 32;
 
-// Runs at least this wide are first tried against the row away being
-// bordered alike; narrower ones, as in an atom's disc, go straight to the
-// general search, where the test would cost more than it saves.
-constexpr int kOpenStretch = 64;
+// The first pixels of a run the fill paints one by one.
+constexpr std::ptrdiff_t kByByte = 2;
+
+// Segments at least this wide are first tried as a stretch bordered at its
+// ends, to be painted straight off (as most rows of an atom's disc are);
+// narrower ones go to the general search, where the test would cost more
+// than it saves.
+constexpr std::ptrdiff_t kOpenStretch = 8;
+
+// One fill, its state held here rather than in the screen, so that it stays
+// in registers across the calls to the row painter.
+class FillPass {
+ public:
+  FillPass(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
+           std::vector<FillSegment>& segments, std::vector<std::uint8_t>& marks, std::uint8_t mark)
+      : pixels_(pixels),
+        width_(width),
+        height_(height),
+        paint_(paint),
+        border_(border),
+        segments_(segments),
+        marks_(marks),
+        marked_(marks.empty() ? nullptr : marks.data()),
+        mark_(mark) {
+    if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
+    base_ = segments_.data();
+    top_ = base_;
+    limit_ = base_ + segments_.size();
+  }
+
+  void run(int x, int y) {
+    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+    const std::uint8_t* const leftBorder = findColourBackward(line, line + x, border_);
+    const std::uint8_t* const rightBorder = findColour(line + x, line + width_, border_);
+    // The seed's own run is painted and spread from even when it holds the
+    // paint colour already.
+    const int xl = leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0;
+    const int xr = static_cast<int>(rightBorder - line) - 1;
+    std::fill(line + xl, line + xr + 1, paint_);
+    if (y > 0) push({y - 1, xl, xr, -1});
+    if (y + 1 < height_) push({y + 1, xl, xr, 1});
+    while (top_ != base_) {
+      // Field by field: the segment was most likely stored a moment ago,
+      // field by field, and one wide load of it would have to wait for all
+      // the stores.
+      --top_;
+      scan({top_->y, top_->xl, top_->xr, top_->dy});
+    }
+  }
+
+ private:
+  void push(const FillSegment& segment) {
+    if (top_ == limit_) {
+      const std::ptrdiff_t used = top_ - base_;
+      segments_.resize(segments_.size() * 2);
+      base_ = segments_.data();
+      top_ = base_ + used;
+      limit_ = base_ + segments_.size();
+    }
+    *top_++ = segment;
+  }
+
+  bool marked(const std::uint8_t* pixel) const {
+    return marked_ != nullptr && marked_[pixel - pixels_] == mark_;
+  }
+
+  // Marks a run that reached far past the segment, once looked at in full.
+  void markIfLong(const std::uint8_t* first, const std::uint8_t* last, std::ptrdiff_t reach) {
+    if (reach <= kLongReach) return;
+    if (marked_ == nullptr) {
+      marks_.assign(static_cast<std::size_t>(width_) * height_, 0);
+      marked_ = marks_.data();
+    }
+    std::fill(marked_ + (first - pixels_), marked_ + (last - pixels_), mark_);
+  }
+
+  // Pushes the segments of the run [first, last) of the segment's row, found
+  // to have held another colour than the paint: those of the row it was
+  // found from last, to be looked at first, while that row is still in the
+  // cache.
+  void spread(const FillSegment& segment, const std::uint8_t* line, const std::uint8_t* first,
+              const std::uint8_t* last) {
+    const int xl = static_cast<int>(first - line);
+    const int xr = static_cast<int>(last - line) - 1;
+    const int back = segment.y - segment.dy;
+    const int away = segment.y + segment.dy;
+    if (away >= 0 && away < height_) push({away, xl, xr, segment.dy});
+    if (xl < segment.xl) push({back, xl, segment.xl - 1, -segment.dy});
+    if (xr > segment.xr) push({back, segment.xr + 1, xr, -segment.dy});
+  }
+
+  // Paints every run of the segment's row that reaches into its columns and
+  // pushes the segments of those that held another colour than the paint: a
+  // run wholly of the paint colour is taken as painted already. Painting
+  // such a run changes nothing, so runs are painted before they are known
+  // to need it, in the pass that finds their ends. Between the segment's
+  // ends only pixels of neither colour start such a run, so stretches of
+  // painted runs and borders there are passed over as fast as they can be
+  // read; only the runs at the ends, which may reach past the segment, are
+  // looked at beyond it.
+  [[gnu::always_inline]] void scan(FillSegment segment) {
+    std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+    std::uint8_t* start = line + segment.xl;
+    std::uint8_t* stop = line + segment.xr + 1;
+    // Down an open stretch of the screen, row after row bordered where the
+    // segment ends, without a segment pushed or taken back for each.
+    while (stop - start >= kOpenStretch && *start != border_ &&
+           (start == line || start[-1] == border_) && (stop == line + width_ || *stop == border_)) {
+      const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
+      if (run.end != stop) {
+        if (run.changed) spread(segment, line, start, run.end);
+        scanFrom(segment, line, run.end + 1);
+        return;
+      }
+      segment.y += segment.dy;
+      if (!run.changed || segment.y < 0 || segment.y >= height_) return;
+      line += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      start += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+    }
+    scanFrom(segment, line, start);
+  }
+
+  // The same from s on, with the run that reaches past the segment's left
+  // end still to be looked at if s is that end.
+  [[gnu::always_inline]] void scanFrom(const FillSegment& segment, std::uint8_t* const line,
+                                       std::uint8_t* s) {
+    std::uint8_t* const end = line + width_;
+    std::uint8_t* const start = line + segment.xl;
+    std::uint8_t* const stop = line + segment.xr + 1;
+    if (s == start && *start != border_ && start != line && start[-1] != border_) {
+      // The run at the left end reaches past it.
+      std::uint8_t* e = start;
+      while (e != stop && *e == paint_) ++e;
+      std::uint8_t* f = start;
+      const bool endsHere = e != stop && *e == border_;
+      if (endsHere) {
+        while (f != line && f[-1] == paint_) --f;
+      }
+      if (endsHere && (f == line || f[-1] == border_)) {
+        // Wholly of the paint colour, as most often when found again.
+        markIfLong(f, e, start - f);
+        s = e;
+      } else if (e == stop && marked(start)) {
+        // Looked at in full already, so wholly of the paint colour now.
+        s = line + (findColour(start, stop, border_) - line);
+      } else {
+        const std::uint8_t* const leftBorder = findColourBackward(line, start, border_);
+        std::uint8_t* const first = leftBorder ? line + (leftBorder - line) + 1 : line;
+        PaintedStretch run = paintUntilBorder(first, stop, border_, paint_);
+        if (run.end == stop && stop != end && *stop != border_) {
+          const PaintedStretch rest = paintUntilBorder(stop, end, border_, paint_);
+          run = {rest.end, rest.changed || run.changed};
+        }
+        markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
+        if (run.changed) spread(segment, line, first, run.end);
+        if (run.end >= stop) return;
+        s = run.end + 1;
+      }
+    }
+    while (s < stop) {
+      std::uint8_t* const q = line + (findNeither(s, stop, end, border_, paint_) - line);
+      if (q == stop) {
+        // No run starts between here and the right end; the one that ends
+        // there may reach past it.
+        if (stop[-1] == border_ || stop == end || *stop == border_) return;
+        std::uint8_t* const near = stop + std::min(end - stop, kLongReach + 1);
+        std::uint8_t* g = line + (findOther(stop, near, end, paint_) - line);
+        if (g == near) {
+          if (marked(stop - 1)) return;
+          g = line + (findOther(g, end, end, paint_) - line);
+        }
+        const std::uint8_t* const leftBorder = findColourBackward(s, stop, border_);
+        const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+        if (g != end && *g != border_) {
+          g = paintUntilBorder(g, end, border_, paint_).end;
+          spread(segment, line, first, g);
+        }
+        markIfLong(first, g, g - stop);
+        return;
+      }
+      // The pixels before q in its run are of the paint colour already, and
+      // q is of neither colour, so the run is spread from. Most such runs
+      // are a pixel or two, painted here before a row painter is called.
+      const std::uint8_t* const leftBorder = findColourBackward(s, q, border_);
+      const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
+      std::uint8_t* last = q;
+      do {
+        *last++ = paint_;
+      } while (last != end && *last != border_ && last - q < kByByte);
+      if (last - q == kByByte && last != end && *last != border_) {
+        last = paintUntilBorder(last, end, border_, paint_).end;
+        markIfLong(first, last, last - stop);
+      }
+      spread(segment, line, first, last);
+      s = last + 1;
+    }
+  }
+
+  std::uint8_t* const pixels_;
+  const int width_;
+  const int height_;
+  const std::uint8_t paint_;
+  const std::uint8_t border_;
+  std::vector<FillSegment>& segments_;
+  FillSegment* base_;
+  FillSegment* top_;
+  FillSegment* limit_;
+  std::vector<std::uint8_t>& marks_;
+  std::uint8_t* marked_;
+  const std::uint8_t mark_;
+};
 
 }  // namespace
 
@@ -85,7 +293,7 @@ void Screen::setMode(ScreenMode mode) {
   cursor_.reset();
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
-  fillRuns_.reserve(kFillRunsReserved);
+  fillSegments_.reserve(kFillSegmentsReserved);
   fillMarks_.clear();
   ++changes_;
 }
@@ -153,60 +361,62 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
   ++changes_;
 }
 
-// The fill works run by run from an explicit stack. Borders never change
-// while it works (paint in the border colour turns whole runs into border),
-// so a run's extent is settled when it is found. A run is painted in the
-// same pass that finds its end and tells whether it held any colour other
-// than the paint; only then is it pushed, to be spread from later, or, the
-// last one found in the row away, spread from at once. Which pixels end up
-// painted does not depend on that order: a run is painted when a chain of
-// runs not wholly of the paint colour leads to it from the seed's.
+// The fill works from an explicit stack of segments: stretches of a row
+// still to be looked at, each as wide as the run that found them (or the
+// part of it beyond the run that found that one), as the textbook scanline
+// fill keeps them. Borders never change while it works (paint in the border
+// colour turns whole runs into border), so a run's extent is settled when it
+// is found, and a run is painted whole in the pass that finds its end. Only
+// a run that held a colour other than the paint pushes segments: the row
+// away in its full width, the row it was found from beyond the segment's
+// ends. So every run is either as it was or wholly painted when it is
+// looked at, and one wholly of the paint colour is one this fill has been
+// to or one it must not pass: which pixels end up painted does not depend
+// on the order, as a run is painted when a chain of runs not wholly of the
+// paint colour leads to it from the seed's.
 //
-// Every pixel is looked at a bounded number of times, whatever the picture:
-// - a run is pushed (or gone on with) only while it held another colour
-//   than the paint, and it is painted then, so it is spread from at most
-//   once;
-// - spreading from a run looks at the rows above and below only within its
-//   own columns (the finding run's columns left out), so a pixel is looked
-//   at there at most once for the run above it and once for the one below;
-// - a run found there may reach past those columns, and its pixels beyond
-//   have no such bound: a long painted corridor is found again from each
-//   one-pixel gap beside it. So a run that reaches more than kLongReach
-//   pixels past the finder's columns is marked when first looked at in
-//   full, and once marked it costs one look-up, however often it is found.
-//   A pixel of a run that reaches less far is looked at only from finders
+// Where the textbook fill takes a pixel of the paint colour as done, this
+// one must know that the pixel's whole run is, so painted pixels are
+// stepped over like borders only between a segment's ends; the runs at its
+// ends, which may reach past them, are looked at beyond. Every pixel is
+// still looked at a bounded number of times, whatever the picture:
+// - a run pushes segments only when it held another colour than the paint,
+//   and it is painted then, so it does so at most once, and its segments
+//   cover at most twice its width;
+// - so a pixel lies in at most one segment from the run above it and one
+//   from the run below, and is looked at that often within segments;
+// - a run found in a segment may reach past its columns, and its pixels
+//   beyond have no such bound: a long painted corridor is found again from
+//   each one-pixel gap beside it. So a run that reaches more than
+//   kLongReach pixels past the segment is marked when looked at in full,
+//   and once marked it costs one look-up, however often it is found. A
+//   pixel of a run that reaches less far is looked at only from segments
 //   ending within kLongReach of it, at most kLongReach + 2 of them in each
 //   of the two rows.
+// The stack holds at most three segments for each run painted, so at most
+// three for each pixel of the screen, and grows only when a picture needs
+// it; the marks are one byte a pixel, allocated once.
+//
+// What it costs:
+// - per pixel painted, one compare with the border and one store, a row
+//   painter's block (64 pixels with AVX-512) at a time, and one compare
+//   with the paint until the run is known to have held another colour;
+// - per pixel passed over between a segment's ends, one word-wide compare
+//   with both colours, eight pixels at a time;
+// - per run, the look at the pixels beside the segment's ends, the first
+//   pixels painted one by one (most runs in noise or lattices are a pixel
+//   or two: a row painter's setting up would cost more) and up to three
+//   segments pushed and taken back;
+// - per row of an open stretch (a segment bordered at its ends, as over an
+//   empty screen), one call of the row painter and no segment, the rows
+//   gone down in turn.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  fillRuns_.clear();
   startFillMarks();
-  const std::uint8_t* const line = &at(0, y);
-  const std::uint8_t* const leftBorder = findColourBackward(line, line + x, b);
-  const std::uint8_t* const rightBorder = findColour(line + x, line + width(), b);
-  // The seed's own run is painted and spread from even when it holds the
-  // paint colour already.
-  const FillRun seed{y,
-                     leftBorder ? static_cast<int>(leftBorder - line) + 1 : 0,
-                     static_cast<int>(rightBorder - line) - 1,
-                     0,
-                     -1,
-                     0};
-  std::fill(&at(seed.xl, y), &at(seed.xr, y) + 1, p);
-  FillRun run = seed;
-  for (;;) {
-    while (spreadFrom(run, p, b)) {
-    }
-    if (fillRuns_.empty()) break;
-    // Field by field: the run was most likely stored a moment ago, field by
-    // field, and one wide load of it would have to wait for all the stores.
-    const FillRun& top = fillRuns_.back();
-    run = {top.y, top.xl, top.xr, top.fromXl, top.fromXr, top.fromDy};
-    fillRuns_.pop_back();
-  }
+  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarks_, fillMark_).run(x, y);
 }
 
 // A new mark for this fill; the marks are cleared only when the byte wraps.
@@ -214,125 +424,6 @@ void Screen::startFillMarks() {
   if (++fillMark_ != 0) return;
   std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
   fillMark_ = 1;
-}
-
-// The row away from the finding run is looked at in full; the finding run's
-// own row only beyond that run's ends. The last run found in the row away,
-// the likeliest to lead on, is left in `run` to be spread from next rather
-// than pushed, and then this gives true.
-bool Screen::spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border) {
-  if (run.fromDy == 0) {
-    pushRuns(run.y - 1, run.xl, run.xr, run, paint, border, nullptr);
-    return pushRuns(run.y + 1, run.xl, run.xr, run, paint, border, &run);
-  }
-  if (run.xl < run.fromXl) {
-    pushRuns(run.y + run.fromDy, run.xl, run.fromXl - 1, run, paint, border, nullptr);
-  }
-  if (run.xr > run.fromXr) {
-    pushRuns(run.y + run.fromDy, run.fromXr + 1, run.xr, run, paint, border, nullptr);
-  }
-  if (run.xr - run.xl >= kOpenStretch) return spreadAway(run, paint, border);
-  return pushRuns(run.y - run.fromDy, run.xl, run.xr, run, paint, border, &run);
-}
-
-// The row away from a wide run. Most often, as over an open stretch of the
-// screen, it is bordered where this run is, so no run found there reaches
-// past its columns; the run that starts at its left end is then painted
-// here, with less to keep than the general search, which is left the rest
-// of the row.
-bool Screen::spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border) {
-  const int row = run.y - run.fromDy;
-  if (row < 0 || row >= height()) return false;
-  std::uint8_t* const line = &at(0, row);
-  if (line[run.xl] == border || (run.xl > 0 && line[run.xl - 1] != border) ||
-      (run.xr + 1 < width() && line[run.xr + 1] != border)) {
-    return pushRuns(row, run.xl, run.xr, run, paint, border, &run);
-  }
-  const FillRun from = run;
-  const PaintedStretch first = paintUntilBorder(line + from.xl, line + from.xr + 1, border, paint);
-  const FillRun found{row,     from.xl, static_cast<int>(first.end - line) - 1,
-                      from.xl, from.xr, from.y - row};
-  if (found.xr == from.xr) {
-    run = found;
-    return first.changed;
-  }
-  if (first.changed) fillRuns_.push_back(found);
-  if (pushRuns(row, found.xr + 2, from.xr, from, paint, border, &run)) return true;
-  if (!first.changed) return false;
-  run = found;
-  fillRuns_.pop_back();
-  return true;
-}
-
-// Paints every run of `row` that reaches into columns xl..xr, found from
-// `from`, and pushes those that held another colour than the paint: a run
-// wholly of the paint colour is taken as painted already and is not spread
-// from. Painting such a run changes nothing, so runs are painted before they
-// are known to need it, in the pass that finds their ends. With `next`, the
-// last run to push is left there instead (it may be `from` itself), and the
-// result tells whether there was one.
-bool Screen::pushRuns(int row, int xl, int xr, const FillRun& from, std::uint8_t paint,
-                      std::uint8_t border, FillRun* next) {
-  if (row < 0 || row >= height() || xl > xr) return false;
-  const int fromXl = from.xl;
-  const int fromXr = from.xr;
-  const int fromDy = from.y - row;
-  bool held = false;
-  std::uint8_t* const line = &at(0, row);
-  std::uint8_t* const end = line + width();
-  std::uint8_t* const stop = line + xr + 1;
-  // Most often the row goes on where the finding run lies.
-  std::uint8_t* s =
-      line[xl] != border ? line + xl : line + (findOtherColour(line + xl, stop, border) - line);
-  while (s != stop) {
-    PaintedStretch run = paintUntilBorder(s, stop, border, paint);
-    std::uint8_t* first = s;
-    const bool reachesLeft = s == line + xl && xl > 0 && line[xl - 1] != border;
-    const bool reachesRight = run.end == stop && stop != end && *stop != border;
-    if (reachesLeft || reachesRight) {
-      const std::size_t mark = static_cast<std::size_t>(s - pixels_.data());
-      if (!fillMarks_.empty() && fillMarks_[mark] == fillMark_) {
-        // Looked at in full already, so wholly of the paint colour now.
-        if (reachesRight) break;
-        s = line + (findOtherColour(run.end, stop, border) - line);
-        continue;
-      }
-      if (reachesLeft) {
-        const std::uint8_t* const leftBorder = findColourBackward(line, s, border);
-        first = leftBorder ? line + (leftBorder - line) + 1 : line;
-        run.changed = paintUntilBorder(first, s, border, paint).changed || run.changed;
-      }
-      std::ptrdiff_t reach = s - first;
-      if (reachesRight) {
-        const PaintedStretch rest = paintUntilBorder(stop, end, border, paint);
-        reach += rest.end - stop;
-        run = {rest.end, rest.changed || run.changed};
-      }
-      if (reach > kLongReach) {
-        if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
-        std::fill(fillMarks_.begin() + (first - pixels_.data()),
-                  fillMarks_.begin() + (run.end - pixels_.data()), fillMark_);
-      }
-    }
-    if (run.changed) {
-      const FillRun found{row,
-                          static_cast<int>(first - line),
-                          static_cast<int>(run.end - line) - 1,
-                          fromXl,
-                          fromXr,
-                          fromDy};
-      if (next == nullptr) {
-        fillRuns_.push_back(found);
-      } else {
-        if (held) fillRuns_.push_back(*next);
-        *next = found;
-        held = true;
-      }
-    }
-    if (run.end >= stop) break;
-    s = line + (findOtherColour(run.end + 1, stop, border) - line);
-  }
-  return held;
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {

@@ -81,6 +81,16 @@ class BlockBuffer {
 // Bytes a w x h block needs in the given mode.
 std::size_t blockBytes(ScreenMode mode, int width, int height);
 
+// Columns xl..xr of row y, still to be looked at by the fill, which the run
+// that found them borders on row y - dy. Whole ints, so that a segment
+// pushed and at once taken back is read as it was written.
+struct FillSegment {
+  int y;
+  int xl;
+  int xr;
+  int dy;
+};
+
 class Screen {
  public:
   // Switches to `mode` and clears it; asking for the mode in force does nothing.
@@ -147,19 +157,6 @@ class Screen {
   std::uint64_t pastes() const { return pastes_; }
 
  private:
-  // A run the fill has found and painted and not yet spread from: a maximal
-  // stretch of non-border pixels of one row, and the run it was found from
-  // (one row up or down). Whole ints, so that a run pushed and at once taken
-  // back is read as it was written.
-  struct FillRun {
-    int y;
-    int xl;
-    int xr;
-    int fromXl;
-    int fromXr;
-    int fromDy;  // the finding run's row is y + fromDy
-  };
-
   // Negative colours are refused, as the machine refused them, at `site`.
   int clampColour(int colour, Site site) const;
   bool onScreen(long x, long y) const {
@@ -171,10 +168,6 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  bool spreadFrom(FillRun& run, std::uint8_t paint, std::uint8_t border);
-  [[gnu::noinline]] bool spreadAway(FillRun& run, std::uint8_t paint, std::uint8_t border);
-  bool pushRuns(int y, int xl, int xr, const FillRun& from, std::uint8_t paint, std::uint8_t border,
-                FillRun* next);
   void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
@@ -182,7 +175,7 @@ class Screen {
   std::vector<std::uint8_t, LineAligned<std::uint8_t>> pixels_;
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
-  std::vector<FillRun> fillRuns_;
+  std::vector<FillSegment> fillSegments_;
   // One byte a pixel, allocated at the first need: the pixels of runs the
   // fill has looked at in full this time hold fillMark_, which changes from
   // fill to fill so that the marks need not be cleared.
