@@ -159,7 +159,8 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(viewer_test_sources
     tests/viewer_catalogue_test.cpp tests/viewer_geometry_test.cpp
     tests/viewer_molecule_file_test.cpp tests/viewer_painter_test.cpp
-    tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp)
+    tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp
+    tests/viewer_viewing_transcript_test.cpp)
   add_executable(viewer_tests ${viewer_test_sources} tests/test_support.cpp)
   target_compile_definitions(viewer_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(viewer_tests PRIVATE sphera_viewer sphera_backends gtest_main)
