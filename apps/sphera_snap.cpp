@@ -8,6 +8,7 @@
 
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
+#include "snap/share_link.h"
 
 int main(int argc, char** argv) {
   using namespace sphera::snap;
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
     return 0;
   }
+  if (options.link) return printShareLink(options, std::cout, std::cerr);
   return runSnap(options, std::cout, std::cerr);
 }
