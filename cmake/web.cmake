@@ -97,7 +97,7 @@ set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's modu
 set(web_link_options
     ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Sphera
     -sALLOW_MEMORY_GROWTH=1
-    "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_sphera_web_real_name','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 if(SPHERA_WEB_WAITS STREQUAL "promising")
   set(web_wait_script ${PROJECT_SOURCE_DIR}/web/promising.js)
