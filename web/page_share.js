@@ -17,7 +17,7 @@
 'use strict';
 
 window.SpheraShare = (function () {
-  const kLongestFragment = 128 * 1024;
+  const kLongestFragment = 64 * 1024;
   const kLargestMolecule = 64 * 1024;
   const kLongestTilt = 40;
   const kMostAtoms = 200;

@@ -60,20 +60,27 @@ bool isNumber(std::string_view text) {
   return i == text.size();
 }
 
-// Five numbers parted by blanks or a comma.
+// Five numbers parted by blanks or by one comma with blanks around it, with
+// blanks before and after.
 bool isRecord(std::string_view line) {
   int numbers = 0;
   std::size_t i = 0;
-  while (i < line.size()) {
+  const auto blanks = [&] {
     while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
+  };
+  blanks();
+  while (i < line.size()) {
     std::size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
     if (!isNumber(line.substr(i, end - i))) return false;
     ++numbers;
     i = end;
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i < line.size() && line[i] == ',') ++i;
+    blanks();
+    if (i < line.size() && line[i] == ',') {
+      ++i;
+      blanks();
+      if (i == line.size()) return false;
+    }
   }
   return numbers == 5;
 }

@@ -23,7 +23,7 @@ namespace sphera::snap {
 // A molecule of the viewer's 200 atoms takes a few kilobytes; these leave
 // room for long numbers and still keep a link to a size browsers take.
 inline constexpr std::size_t kLargestSharedMolecule = 64 * 1024;
-inline constexpr std::size_t kLongestShareFragment = 128 * 1024;
+inline constexpr std::size_t kLongestShareFragment = 64 * 1024;
 inline constexpr std::size_t kLongestSharedTilt = 40;
 
 struct SharedView {

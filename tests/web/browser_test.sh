@@ -334,7 +334,8 @@ cases=$((cases + 1))
 problem=
 if link=$("$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 --link "$address") &&
   answer=$(page "shot=1#${link#*#}") &&
-  "$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 --sheet "$work/snap-link.native.png"; then
+  "$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 \
+    --sheet "$work/snap-link.native.png" >/dev/null; then
   save shot "$work/snap-link.page.png" <<<"$answer"
   problem=$(differs "$work/snap-link.page.png" "$work/snap-link.native.png")
 else
@@ -356,7 +357,7 @@ pack = lambda data: base64.urlsafe_b64encode(zlib.compress(data)).decode().rstri
 molecule = pack(b"7 0 0 0 1\r\n")
 if kind == "base64": molecule = "AB$CD"
 elif kind == "compression": molecule = base64.urlsafe_b64encode(b"\x78\x9c not deflated").decode()
-elif kind == "long": molecule = "A" * 140000
+elif kind == "long": molecule = "A" * 70000
 elif kind == "large": molecule = pack(b"7 0 0 0 1\r\n" * 20000)
 elif kind == "molecule": molecule = pack(b"<html>hello</html>\r\n")
 elif kind == "name": fields["name"] = "../X.DAT"
