@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "snap/share_link.h"
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
-#include "snap/share_link.h"
 
 int main(int argc, char** argv) {
   using namespace sphera::snap;

@@ -52,9 +52,9 @@ std::string fromBase64url(const std::string& text) {
 std::string inflated(const std::string& packed) {
   std::vector<unsigned char> out(1 << 20);
   uLongf size = out.size();
-  EXPECT_EQ(uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                       packed.size()),
-            Z_OK);
+  EXPECT_EQ(
+      uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+      Z_OK);
   return {reinterpret_cast<const char*>(out.data()), size};
 }
 
@@ -87,9 +87,11 @@ TEST_F(ShareLink, CarriesTheProgramTheTiltAndTheMoleculesBytes) {
     const char* dat;
   } cases[] = {
       {{"ETHANOL.DAT", "--link", "http://host/sphera/"},
-       "http://host/sphera/#sphera=1&program=16&name=ETHANOL.DAT&tilt=30&molecule=", "ETHANOL.DAT"},
+       "http://host/sphera/#sphera=1&program=16&name=ETHANOL.DAT&tilt=30&molecule=",
+       "ETHANOL.DAT"},
       {{"water.xyz", "--program", "4", "--theta", "+4.5e1", "--link=https://h/p?x=1"},
-       "https://h/p?x=1#sphera=1&program=4&name=WATER.DAT&tilt=%2B4.5e1&molecule=", "WATER.DAT"},
+       "https://h/p?x=1#sphera=1&program=4&name=WATER.DAT&tilt=%2B4.5e1&molecule=",
+       "WATER.DAT"},
   };
   for (const auto& c : cases) {
     const ProgramRun ran = snap(c.args);

@@ -68,13 +68,9 @@ TEST_P(ViewingTranscriptTest, FollowsTheMenuTheAnswersAndTheRedo) {
   const std::string menu = "menu ETHANOL.DAT LONGMO~1.DAT WATER.DAT";
   // Out of range, then entry 2 as the viewer rounds it; an angle refused,
   // then one taken; a key in the playback brings the menu back.
-  const std::vector<std::string> expected = {menu,
-                                             menu,
-                                             "viewing LONGMO~1.DAT [abc]",
-                                             "ended",
-                                             "viewing LONGMO~1.DAT [ 4.5e1]",
-                                             "ended",
-                                             menu};
+  const std::vector<std::string> expected = {
+      menu,    menu, "viewing LONGMO~1.DAT [abc]", "ended", "viewing LONGMO~1.DAT [ 4.5e1]",
+      "ended", menu};
   EXPECT_EQ(newsOf(profile(), "9\n2.4\nabc\n 4.5e1\nx"), expected);
 }
 

@@ -87,8 +87,7 @@ bool isRecord(std::string_view line) {
 
 std::string moleculeProblem(std::string_view bytes) {
   if (bytes.size() > kLargestSharedMolecule) {
-    return "the molecule file is larger than " + std::to_string(kLargestSharedMolecule) +
-           " bytes";
+    return "the molecule file is larger than " + std::to_string(kLargestSharedMolecule) + " bytes";
   }
   // Ctrl-Z ends the data wherever it stands, as the viewer reads it.
   bytes = bytes.substr(0, bytes.find('\x1a'));
@@ -195,10 +194,9 @@ std::string sharedViewProblem(const SharedView& view) {
 std::string shareLink(std::string_view base, const SharedView& view) {
   const std::string problem = sharedViewProblem(view);
   if (!problem.empty()) throw SnapFailure(problem);
-  std::string fragment = "sphera=1&program=" + std::to_string(view.program) +
-                         "&name=" + percentEncoded(view.name) +
-                         "&tilt=" + percentEncoded(view.tilt) +
-                         "&molecule=" + base64url(compressed(view.molecule));
+  std::string fragment =
+      "sphera=1&program=" + std::to_string(view.program) + "&name=" + percentEncoded(view.name) +
+      "&tilt=" + percentEncoded(view.tilt) + "&molecule=" + base64url(compressed(view.molecule));
   if (fragment.size() > kLongestShareFragment) {
     throw SnapFailure("the link would be longer than the page takes (" +
                       std::to_string(kLongestShareFragment) + " characters after the #)");

@@ -56,8 +56,7 @@ int parseFps(const std::string& text) {
 // The page's address, which the link's fragment is added to.
 std::string parseLink(const std::string& text) {
   if (text.empty() || text.find_first_of("# \t\r\n") != std::string::npos) {
-    throw UsageError("--link needs the page's address, without a # or blanks, not '" + text +
-                     "'");
+    throw UsageError("--link needs the page's address, without a # or blanks, not '" + text + "'");
   }
   return text;
 }

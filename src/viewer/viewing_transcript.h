@@ -22,9 +22,9 @@ struct ViewingAnswers {
 class ViewingTranscript {
  public:
   enum class News {
-    MenuAsked,      // the menu waits for an answer: see menu()
-    ViewingBegun,   // an angle was answered for a chosen molecule: see viewing()
-    ViewingEnded,   // the answer was refused, or the menu is back
+    MenuAsked,     // the menu waits for an answer: see menu()
+    ViewingBegun,  // an angle was answered for a chosen molecule: see viewing()
+    ViewingEnded,  // the answer was refused, or the menu is back
   };
   using Listener = std::function<void(News, const ViewingTranscript&)>;
 
