@@ -22,8 +22,8 @@ namespace sphera::snap {
 
 // A molecule of the viewer's 200 atoms takes a few kilobytes; these leave
 // room for long numbers and still keep a link to a size browsers take.
-inline constexpr std::size_t kLargestSharedMolecule = 64 * 1024;
-inline constexpr std::size_t kLongestShareFragment = 64 * 1024;
+inline constexpr std::size_t kLargestSharedMolecule = std::size_t{64} * 1024;
+inline constexpr std::size_t kLongestShareFragment = std::size_t{64} * 1024;
 inline constexpr std::size_t kLongestSharedTilt = 40;
 
 struct SharedView {
