@@ -329,6 +329,26 @@ else
   failures=$((failures + 1))
 fi
 
+# Kept when asked: the next visit's menu lists it as an added molecule.
+cases=$((cases + 1))
+keep='(() => {
+  const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Keep this molecule");
+  if (document.title === "shot ready" && !window.kept) {
+    window.kept = true;
+    button.click();
+  }
+  return document.getElementById("offer-text").textContent.includes("is kept");
+})()'
+if answer=$(page "program=4&shot=1" --first "$address?shot=1#${link#*#}" --first-until "$keep"); then
+  save shot "$work/kept.page.png" <<<"$answer"
+  native_shot 4 '' "$work/with-added" "$work/kept.native.png"
+  problem=$(differs "$work/kept.page.png" "$work/kept.native.png")
+  [[ -n $problem ]] && echo "FAIL: a kept molecule is not in the next menu: $problem" &&
+    failures=$((failures + 1))
+else
+  failures=$((failures + 1))
+fi
+
 # sphera-snap's link opens the view sphera-snap draws.
 cases=$((cases + 1))
 problem=
