@@ -349,11 +349,12 @@ else
   failures=$((failures + 1))
 fi
 
-# sphera-snap's link opens the view sphera-snap draws.
+# sphera-snap's link opens the view sphera-snap draws (here in the build
+# for browsers that cannot suspend WebAssembly).
 cases=$((cases + 1))
 problem=
 if link=$("$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 --link "$address") &&
-  answer=$(page "shot=1#${link#*#}") &&
+  answer=$(page "waits=asyncify&shot=1#${link#*#}") &&
   "$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 \
     --sheet "$work/snap-link.native.png" >/dev/null; then
   save shot "$work/snap-link.page.png" <<<"$answer"
