@@ -77,8 +77,9 @@ TEST_P(ViewingTranscriptTest, FollowsTheMenuTheAnswersAndTheRedo) {
 TEST_P(ViewingTranscriptTest, ABlankAngleIsAViewingAtZero) {
   const TempFolder folder;
   folder.write("WATER.DAT", sample("WATER.DAT"));
-  const std::vector<std::string> expected = {"menu WATER.DAT", "viewing WATER.DAT []"};
-  EXPECT_EQ(newsOf(profile(), "1\n\n"), expected);
+  const std::vector<std::string> expected = {"menu WATER.DAT", "viewing WATER.DAT []", "ended",
+                                             "menu WATER.DAT"};
+  EXPECT_EQ(newsOf(profile(), "1\n\nx"), expected);
 }
 
 SPHERA_FOR_BOTH_PROGRAMS(ViewingTranscriptTest);
