@@ -13,6 +13,7 @@
 #include "backends/common/key_script.h"
 #include "backends/web/web.h"
 #include "mol2dat/converter.h"
+#include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "viewer/driver.h"
 #include "viewer/profile.h"
@@ -70,5 +71,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_convert(const char* input
   const std::string target = std::string(sphera::kMoleculeFolder) + "/" + output;
   const int status = sphera::mol2dat::runMol2dat({input, "-o", target}, out, err);
   result = status == 0 ? "+" + output : "-" + err.str();
+  return result.c_str();
+}
+
+// The real name of the molecule folder's file that a DOS name stands for,
+// as the program's last listing named it, or "" (the page reads the file of
+// the view it shares).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_real_name(const char* dosName) {
+  static std::string result;
+  result = sphera::findDosFile(dosName).value_or("");
   return result.c_str();
 }

@@ -36,5 +36,5 @@ target_link_libraries(sphera_platform PUBLIC sphera_common)
 add_library(sphera_viewer STATIC
   src/viewer/catalogue.cpp src/viewer/driver.cpp src/viewer/geometry.cpp
   src/viewer/molecule_file.cpp src/viewer/painter.cpp src/viewer/playback.cpp
-  src/viewer/profile.cpp src/viewer/sheet.cpp)
+  src/viewer/profile.cpp src/viewer/sheet.cpp src/viewer/viewing_transcript.cpp)
 target_link_libraries(sphera_viewer PUBLIC sphera_platform)

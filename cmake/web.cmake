@@ -97,7 +97,7 @@ set(SPHERA_WEB_EXTRA_LINK "" CACHE STRING "More link options for the page's modu
 set(web_link_options
     ${SPHERA_WEB_EXTRA_LINK} -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Sphera
     -sALLOW_MEMORY_GROWTH=1
-    "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_sphera_web_convert','_sphera_web_real_name','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 if(SPHERA_WEB_WAITS STREQUAL "promising")
   set(web_wait_script ${PROJECT_SOURCE_DIR}/web/promising.js)
@@ -159,7 +159,8 @@ if(SPHERA_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(viewer_test_sources
     tests/viewer_catalogue_test.cpp tests/viewer_geometry_test.cpp
     tests/viewer_molecule_file_test.cpp tests/viewer_painter_test.cpp
-    tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp)
+    tests/viewer_playback_test.cpp tests/viewer_profile_test.cpp tests/viewer_sheet_test.cpp
+    tests/viewer_viewing_transcript_test.cpp)
   add_executable(viewer_tests ${viewer_test_sources} tests/test_support.cpp)
   target_compile_definitions(viewer_tests PRIVATE SPHERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(viewer_tests PRIVATE sphera_viewer sphera_backends gtest_main)

@@ -15,6 +15,7 @@ packages=(
   cmake g++ make pkg-config  # the build
   libpng-dev                 # PNG snapshots of the screen
   libgif-dev                 # GIF recordings (giflib)
+  zlib1g-dev                 # sphera-snap --link: the molecule deflated into the page's link
   libsdl2-dev                # the window backend
   libopenbabel-dev           # mol2dat: every other format, SMILES, 3D coordinates
   librsvg2-bin               # the menu icon's bitmaps, rendered from its SVG (rsvg-convert)

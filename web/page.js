@@ -9,7 +9,8 @@
 // the script is used up, and each finished recording as a GIF data URL in
 // #recording), &bench=1 (the sheet's time in #bench), &fps=N,
 // &waits=asyncify (the build for browsers that cannot suspend WebAssembly,
-// even in one that can).
+// even in one that can). A fragment made by Share (page_share.js) opens
+// the view it holds.
 'use strict';
 
 (function () {
@@ -228,9 +229,15 @@
           say('The key script in the address (keys=…) is malformed: ' + detail +
               '. Nothing was typed and the program did not start; correct the address and load ' +
               'the page again.', true);
+        } else if (name === 'menu') {
+          chooseLinkedMolecule(this, detail.split('\n').filter((entry) => entry));
+        } else if (name === 'viewing') {
+          const [fileName, tilt] = detail.split('\n');
+          this.viewing = detail ? { fileName, tilt } : null;
         } else if (name === 'ended') {
           say('The program has ended. Press Enter on the screen to start it again.');
           this.ended = true;
+          this.viewing = null;
         } else if (name === 'error') {
           say(detail, true);
         }
@@ -263,6 +270,8 @@
     firstRun = false;
     const run = makeRun(which, keyScript);
     current = run;
+    run.opening = linkedView;
+    linkedView = null;
     showRecording(false);
     fitCanvas();
     let program;
@@ -295,7 +304,7 @@
       preRun: [(module) => {
         module.FS.mkdir(kFolder);
         module.FS.mkdir('/convert');
-        for (const file of files.concat(added)) {
+        for (const file of files.concat(added, visiting)) {
           module.FS.writeFile(kFolder + '/' + file.name, new Uint8Array(file.bytes));
         }
       }],
@@ -528,10 +537,142 @@
     addFiles(event.dataTransfer.files);
   });
 
+  // --- Shared views ---------------------------------------------------------
+  // Share puts a link to the view on the screen in the address bar (and on
+  // the clipboard); opening such a link shows that molecule in that program
+  // at that tilt, chosen and typed as a person would, with the molecule in
+  // the folder for this visit only unless the person keeps it.
+  const shareButton = document.getElementById('share');
+  const offer = document.getElementById('offer');
+  const offerText = document.getElementById('offer-text');
+  const keepButton = document.getElementById('keep');
+  // The view a link holds, until the run that shows it has chosen it.
+  let linkedView = null;
+  // Molecules that came with a link: in the folder, not in the store.
+  let visiting = [];
+
+  // The menu's entries are the program's own listing of its folder: the
+  // molecule is the entry of its name.
+  function chooseLinkedMolecule(run, names) {
+    const view = run.opening;
+    if (!view) return;
+    run.opening = null;
+    const entry = names.indexOf(view.name) + 1;
+    if (!entry) {
+      say(view.name + ' from the link is not among the menu\'s ' + names.length + ' molecules ' +
+          '(the menu lists the first 20): forget some added molecules to see it.', true);
+      return;
+    }
+    for (const c of String(entry) + '\r' + view.tilt + '\r') run.type(c.charCodeAt(0));
+  }
+
+  // The real name of the file the program lists under a DOS name.
+  function realName(module, dosName) {
+    const names = module.FS.readdir(kFolder);
+    const same = names.find((name) => name.toUpperCase() === dosName);
+    if (same) return same;
+    const size = module.lengthBytesUTF8(dosName) + 1;
+    const text = module._malloc(size);
+    module.stringToUTF8(dosName, text, size);
+    const found = module.UTF8ToString(module._sphera_web_real_name(text));
+    module._free(text);
+    return found;
+  }
+
+  function withTimeout(promise, ms) {
+    return Promise.race([promise, new Promise((resolve, reject) => setTimeout(() => reject(new Error('no answer')), ms))]);
+  }
+
+  async function shareView() {
+    const run = current;
+    const viewing = run && run.viewing;
+    if (!viewing) {
+      say('Share makes a link to the view on the screen: choose a molecule and type its tilt first.', true);
+      return;
+    }
+    let link;
+    try {
+      const bytes = run.module.FS.readFile(kFolder + '/' + realName(run.module, viewing.fileName));
+      link = await SpheraShare.makeLink(location.origin + location.pathname,
+                                        { program: run.which, name: viewing.fileName, tilt: viewing.tilt, bytes });
+    } catch (error) {
+      say('This view cannot be shared: ' + (error.message || error.code || error) + '.', true);
+      return;
+    }
+    history.replaceState(null, '', link);
+    let copied = false;
+    try {
+      await withTimeout(navigator.clipboard.writeText(link), 2000);
+      copied = true;
+    } catch (error) {
+      // Not allowed here: the address bar holds it.
+    }
+    say('The link to this view (' + viewing.fileName + ' in sphera' + run.which + ', tilt ' +
+        (viewing.tilt || '0') + ') is in the address bar' + (copied ? ' and on the clipboard' : ': copy it from there') +
+        '. The molecule travels inside the link: whoever opens it sees this view, and no server keeps anything.');
+    canvas.focus();
+  }
+
+  function offerToKeep(view) {
+    offerText.textContent = view.name + ' came inside the link you opened' +
+        (document.referrer ? ' from ' + new URL(document.referrer).host : '') +
+        ': it is in the menu for this visit only.';
+    keepButton.hidden = false;
+    offer.hidden = false;
+  }
+
+  keepButton.addEventListener('click', async () => {
+    const kept = visiting.slice();
+    try {
+      for (const molecule of kept) {
+        await storeAction('readwrite', (store) => store.put({ name: molecule.name, bytes: molecule.bytes }));
+      }
+      offerText.textContent = kept.map((m) => m.name).join(', ') + ' is kept in this browser, ' +
+          'in the menu on your next visit too ("Forget added molecules" removes it).';
+      keepButton.hidden = true;
+    } catch (error) {
+      say('The molecule cannot be kept: ' + error.message, true);
+    }
+  });
+  shareButton.addEventListener('click', shareView);
+  // A link pasted into the address bar of this page changes the fragment
+  // only: open it as a fresh visit.
+  window.addEventListener('hashchange', () => {
+    if (SpheraShare.isLink(location.hash)) location.reload();
+  });
+
+  // Opens the view the address's fragment holds, if it holds one; a link
+  // that is not one leaves the page as it is without it.
+  async function begin() {
+    if (!SpheraShare.isLink(location.hash)) {
+      start(program);
+      return;
+    }
+    try {
+      const view = await SpheraShare.readLink(location.hash);
+      program = view.program;
+      programChoice.value = program;
+      visiting = [{ name: view.name, bytes: view.bytes }];
+      linkedView = view;
+      // The view is typed from the link, not from the address's key script.
+      firstRun = false;
+      say('Showing ' + view.name + ' in sphera' + view.program + ' at a tilt of ' + (view.tilt || '0') +
+          ', as the link you opened holds it.');
+      offerToKeep(view);
+    } catch (error) {
+      if (!(error instanceof SpheraShare.ShareError)) throw error;
+      say('The link in the address cannot be opened: ' + error.message + '. Nothing from it was kept ' +
+          'or run; the page starts as usual.', true);
+    }
+    start(program);
+  }
+
   // --- The rest of the page -----------------------------------------------
   programChoice.addEventListener('change', () => {
     const url = new URL(location.href);
     url.searchParams.set('program', programChoice.value);
+    // The link was to the other program's view.
+    url.hash = '';
     history.replaceState(null, '', url);
     restart();
   });
@@ -541,5 +682,5 @@
   // The screen's box changes with the window and with the text below it.
   new ResizeObserver(fitCanvas).observe(document.getElementById('screen'));
 
-  start(program);
+  begin();
 })();

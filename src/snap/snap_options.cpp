@@ -53,6 +53,14 @@ int parseFps(const std::string& text) {
   return value;
 }
 
+// The page's address, which the link's fragment is added to.
+std::string parseLink(const std::string& text) {
+  if (text.empty() || text.find_first_of("# \t\r\n") != std::string::npos) {
+    throw UsageError("--link needs the page's address, without a # or blanks, not '" + text + "'");
+  }
+  return text;
+}
+
 std::string nonEmpty(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " needs a file name");
   return text;
@@ -80,7 +88,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (name == "--program" || name == "--theta" || name == "--sheet" ||
-                 name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps") {
+                 name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps" ||
+                 name == "--link") {
         if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
         value = args[++i];
       }
@@ -98,6 +107,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         options.aspect = parseAspect(value);
       } else if (name == "--fps") {
         options.fps = parseFps(value);
+      } else if (name == "--link") {
+        options.link = parseLink(value);
       } else {
         throw UsageError("unknown option '" + arg + "'");
       }
@@ -107,6 +118,9 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
     }
     options.input = arg;
+  }
+  if (options.link && (options.sheet || options.spin || options.strip)) {
+    throw UsageError("--link prints a link and writes no pictures");
   }
   if (!options.help && !options.version && options.input.empty()) {
     throw UsageError("no input file");

@@ -27,6 +27,7 @@ struct SnapOptions {
   std::optional<std::string> strip;
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
+  std::optional<std::string> link;      // the page's address: print a link instead
   bool help = false;
   bool version = false;
 };

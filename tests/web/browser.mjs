@@ -32,6 +32,10 @@ const profileOut = option('--cpu-profile', '');
 // A file given to the page's "Add molecule…" picker once the program runs;
 // the page is then loaded again, so what it kept is what the run sees.
 const upload = option('--upload', '');
+// A page opened first, in the same profile, until its program runs (or
+// until what is given).
+const first = option('--first', '');
+const firstUntil = option('--first-until', "document.body.dataset.running === 'yes'");
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
 if (!url) {
   console.error('Usage: browser.mjs URL [--until JS] [--timeout S] [--screenshot FILE] [--size WxH]');
@@ -166,6 +170,10 @@ async function drive(browserAddress) {
     const said = await evaluate("document.getElementById('message').textContent");
     if (!said.startsWith('Added')) throw new Error(`the page refused the file: ${said}`);
   }
+  if (first) {
+    await send('Page.navigate', { url: first });
+    await waitFor(firstUntil);
+  }
   await send('Page.navigate', { url });
   await waitFor(until);
   clearTimeout(deadline);
@@ -175,6 +183,7 @@ async function drive(browserAddress) {
     shot: document.getElementById('shot').textContent,
     recording: document.getElementById('recording').textContent,
     bench: document.getElementById('bench').textContent,
+    address: location.href,
   })`);
   if (profileOut) {
     const reply = await send('Profiler.stop');

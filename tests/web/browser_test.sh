@@ -10,7 +10,9 @@
 # file does, a malformed key script in the address is reported on the page,
 # and the page records GIFs: the key script's, frame for frame the native
 # recording's, and the "Record GIF" button's; choosing the other program
-# starts it from the one module the page loaded.
+# starts it from the one module the page loaded. And shared views: the link
+# Share makes, and the one sphera-snap --link makes, open that view in a
+# fresh browser, and damaged links are refused with their reason.
 #
 #   browser_test.sh NATIVE_BUILD_DIR
 # Exits 77 (skipped) when chromium, node, the web toolchain or ImageMagick
@@ -266,6 +268,156 @@ if [[ -n $problem ]]; then
   echo "FAIL: the Record GIF button's recording: $problem"
   failures=$((failures + 1))
 fi
+
+# --- Shared views ---------------------------------------------------------
+# differs PAGE.png NATIVE.png: empty when the pictures are the same.
+differs() {
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [[ $differing == 0 ]] || echo "$differing pixels differ"
+}
+# native_shot PROGRAM KEYS FOLDER OUT.png
+native_shot() {
+  printf '%b' "$2" >"$work/native.keys"
+  (cd "$3" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/native.keys" \
+    SPHERA_SHOT="$4" "$native/sphera$1" >/dev/null)
+}
+share='(() => {
+  const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Share");
+  if (document.title === "shot ready" && !window.shared) {
+    window.shared = true;
+    button.click();
+  }
+  return location.hash.startsWith("#sphera=");
+})()'
+
+# The molecule added on the page (converted there, kept in that browser),
+# shared at the strip, and the link opened in a fresh browser that has
+# never seen it: the native sheet of that molecule at that tilt.
+for program in 4 16; do
+  cases=$((cases + 1))
+  name=shared-sphera$program
+  problem=
+  if link=$(page "program=$program&keys=$(encode "$added\n30\n")&shot=1" --upload "$work/mycaff.xyz" \
+    --until "$share" | field address) &&
+    answer=$(page "shot=1#${link#*#}"); then
+    save shot "$work/$name.page.png" <<<"$answer"
+    native_shot "$program" "$added\n30\n" "$work/with-added" "$work/$name.native.png"
+    problem=$(differs "$work/$name.page.png" "$work/$name.native.png")
+    said=$(field message <<<"$answer")
+    [[ -z $problem && $said != "Showing MYCAFF.DAT in sphera$program at a tilt of 30"* ]] &&
+      problem="the page said: $said"
+  else
+    problem="no link was made or opened"
+  fi
+  if [[ -n $problem ]]; then
+    echo "FAIL $name: $problem"
+    failures=$((failures + 1))
+  fi
+done
+
+# Opening a link keeps nothing unless asked: the next visit's menu is the
+# samples' alone.
+cases=$((cases + 1))
+if answer=$(page "program=4&shot=1" --first "$link"); then
+  save shot "$work/after-link.page.png" <<<"$answer"
+  native_shot 4 '' "$work/samples" "$work/after-link.native.png"
+  problem=$(differs "$work/after-link.page.png" "$work/after-link.native.png")
+  [[ -n $problem ]] && echo "FAIL: after a link was opened the menu changed: $problem" &&
+    failures=$((failures + 1))
+else
+  failures=$((failures + 1))
+fi
+
+# Kept when asked: the next visit's menu lists it as an added molecule.
+cases=$((cases + 1))
+keep='(() => {
+  const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Keep this molecule");
+  if (document.title === "shot ready" && !window.kept) {
+    window.kept = true;
+    button.click();
+  }
+  return document.getElementById("offer-text").textContent.includes("is kept");
+})()'
+if answer=$(page "program=4&shot=1" --first "$address?shot=1#${link#*#}" --first-until "$keep"); then
+  save shot "$work/kept.page.png" <<<"$answer"
+  native_shot 4 '' "$work/with-added" "$work/kept.native.png"
+  problem=$(differs "$work/kept.page.png" "$work/kept.native.png")
+  [[ -n $problem ]] && echo "FAIL: a kept molecule is not in the next menu: $problem" &&
+    failures=$((failures + 1))
+else
+  failures=$((failures + 1))
+fi
+
+# sphera-snap's link opens the view sphera-snap draws (here in the build
+# for browsers that cannot suspend WebAssembly).
+cases=$((cases + 1))
+problem=
+if link=$("$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 --link "$address") &&
+  answer=$(page "waits=asyncify&shot=1#${link#*#}") &&
+  "$native/sphera-snap" "$work/mycaff.xyz" --program 16 --theta 45 \
+    --sheet "$work/snap-link.native.png" >/dev/null; then
+  save shot "$work/snap-link.page.png" <<<"$answer"
+  problem=$(differs "$work/snap-link.page.png" "$work/snap-link.native.png")
+else
+  problem="no link was made or opened"
+fi
+if [[ -n $problem ]]; then
+  echo "FAIL: sphera-snap --link's view: $problem"
+  failures=$((failures + 1))
+fi
+
+# Damaged links: each refused with its reason, and the plain page (the
+# four-colour menu of the samples) instead, nothing of the link run.
+fragment() {
+  python3 - "$@" <<'PY'
+import base64, sys, urllib.parse, zlib
+kind = sys.argv[1]
+fields = {"sphera": "1", "program": "16", "name": "CAFFEINE.DAT", "tilt": "30"}
+pack = lambda data: base64.urlsafe_b64encode(zlib.compress(data)).decode().rstrip("=")
+molecule = pack(b"7 0 0 0 1\r\n")
+if kind == "base64": molecule = "AB$CD"
+elif kind == "compression": molecule = base64.urlsafe_b64encode(b"\x78\x9c not deflated").decode()
+elif kind == "long": molecule = "A" * 70000
+elif kind == "large": molecule = pack(b"7 0 0 0 1\r\n" * 20000)
+elif kind == "molecule": molecule = pack(b"<html>hello</html>\r\n")
+elif kind == "name": fields["name"] = "../X.DAT"
+elif kind == "program": fields["program"] = "8"
+elif kind == "tilt": fields["tilt"] = "30{wait 9}"
+fields["molecule"] = molecule
+print(urllib.parse.urlencode(fields))
+PY
+}
+native_shot 4 '' "$work/samples" "$work/plain.native.png"
+while IFS='|' read -r kind says; do
+  cases=$((cases + 1))
+  problem=
+  if answer=$(page "shot=1#$(fragment "$kind")" \
+    --until "document.title === 'shot ready' && document.getElementById('message').textContent !== ''"); then
+    said=$(field message <<<"$answer")
+    save shot "$work/damaged-$kind.page.png" <<<"$answer"
+    if [[ $said != "The link in the address cannot be opened: "*"$says"* ]]; then
+      problem="the page said: $said"
+    else
+      problem=$(differs "$work/damaged-$kind.page.png" "$work/plain.native.png")
+    fi
+  else
+    problem="the page did not answer"
+  fi
+  if [[ -n $problem ]]; then
+    echo "FAIL: a link with a damaged $kind: $problem"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+base64|not base64url
+compression|do not unpack
+long|too long
+large|too large
+molecule|not five numbers
+name|is not NAME.DAT
+program|program must be 4 or 16
+tilt|holds more than a number
+CASES
 
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -40,6 +40,7 @@
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "viewer/viewing_transcript.h"
 
 // The page's side of each call is in the page script (Module.spheraPage).
 // The sleep is written for the build the toolchain rewrites to wait; the
@@ -158,7 +159,10 @@ class WebBackend : public Backend, private PresenterHost {
   // back to the page, so presenting progress here would only cost time:
   // the sheet appears whole at its first strip frame.
 
-  void textOut(std::string_view) override {}
+  // The page learns what the screen shows from the program's text: the
+  // menu's molecules (to choose one it was given by name) and the viewing
+  // (to share it).
+  void textOut(std::string_view text) override { transcript_.feed(text); }
 
   // The last picture shown is the recording's last frame.
   void finish() override {
@@ -297,7 +301,21 @@ class WebBackend : public Backend, private PresenterHost {
     }
   }
 
+  static void tellPageNews(ViewingTranscript::News news, const ViewingTranscript& transcript) {
+    std::string detail;
+    if (news == ViewingTranscript::News::MenuAsked) {
+      for (const std::string& name : transcript.menu()) detail += name + "\n";
+      tellPage("menu", detail);
+      return;
+    }
+    if (news == ViewingTranscript::News::ViewingBegun) {
+      detail = transcript.viewing()->fileName + "\n" + transcript.viewing()->tilt;
+    }
+    tellPage("viewing", detail);
+  }
+
   Presenter presenter_{*this};
+  ViewingTranscript transcript_{tellPageNews};
   KeyScriptPlayer player_;
   WebOptions options_;
   std::vector<std::uint32_t> picture_;  // what the canvas shows
