@@ -39,7 +39,7 @@ struct Module {
 };
 
 Module failed(const fs::path& path, std::string reason) {
-  // The loader's own messages begin with the path already.
+  // The dynamic loader names the file itself, mostly.
   const std::string prefix = path.string() + ": ";
   if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
   return {nullptr, "cannot load the window module " + path.string() + ": " + reason};
