@@ -4,11 +4,15 @@
 // Choosing the display: where none can be reached, the program runs
 // headless on its own rather than in a window nobody can see. The window's
 // libraries come in a module of their own, loaded only for a window.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "built_features.h"
 #include "e2e_support.h"
@@ -111,21 +115,29 @@ TEST(WindowModule, OneThatCannotBeLoadedIsReportedWhenAWindowIsAskedFor) {
   std::filesystem::create_directory(bin);
   std::filesystem::copy_file(kSphera4, bin / "sphera4");
   const std::string program = (bin / "sphera4").string();
+  // A library, but not the window's: libpng, which this test links too.
+  Dl_info libpng{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&png_access_version_number), &libpng), 0);
+  std::ifstream in(libpng.dli_fname, std::ios::binary);
+  const std::string otherLibrary{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(otherLibrary.empty()) << libpng.dli_fname;
   const struct {
     const char* name;
-    const char* moduleBytes;  // null: no module
+    std::optional<std::string> module;  // nullopt: none
     const char* reason;
     bool pathBesideProgram;
   } cases[] = {
-      {"missing", nullptr, "cannot open shared object file: No such file or directory", false},
+      {"missing", std::nullopt, "cannot open shared object file: No such file or directory", false},
       {"not a library",
        "A text file where the module should be, longer than the header that a library starts "
        "with.\n",
        "invalid ELF header", true},
+      {"another library", otherLibrary, "undefined symbol: spheraWindowModule", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.moduleBytes != nullptr) folder.write("bin/sphera-window.so", c.moduleBytes);
+    if (c.module) folder.write("bin/sphera-window.so", *c.module);
     const ProgramRun refused =
         runHeadless(program, folder.path(), "", {{"SPHERA_DISPLAY", "window"}, {"DISPLAY", ":99"}});
     EXPECT_EQ(refused.status, 2);
