@@ -19,6 +19,7 @@
 #include "backends/common/settings.h"
 #include "backends/headless/headless.h"
 #include "backends/window/window.h"
+#include "backends/window/window_loader.h"
 #include "pages/sphera4_help.h"
 #include "platform/host_input.h"
 #include "platform/machine.h"
@@ -40,8 +41,15 @@ void printUsage() { std::fputs(kViewerHelp, stdout); }
 // its key script unusable. The message has been printed.
 constexpr int kCannotStart = exit_status::kUnusableSettings;
 
-int noDisplay() {
-  std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+// The window asked for cannot be shown: there is no display, or the module
+// that shows it could not be loaded.
+int noWindow() {
+  const std::string problem = windowModuleProblem();
+  if (problem.empty()) {
+    std::fprintf(stderr, "no display: set DISPLAY or use SPHERA_DISPLAY=headless\n");
+  } else {
+    std::fprintf(stderr, "%s; use SPHERA_DISPLAY=headless\n", shownInMessage(problem).c_str());
+  }
   return kCannotStart;
 }
 
@@ -122,10 +130,14 @@ int launch(int argc, char** argv, const DisplayProfile& profile) {
 
   // Whether there is a display decides everything after it, so it is the
   // first thing settled; a window asked for where none can be shown stops
-  // here.
-  const bool displayReachable = display != "headless" && openWindowDisplay();
+  // here. Only a window asked for, or a display the environment may lead
+  // to, loads the window's libraries; where the module cannot be loaded
+  // the program runs headless, as it does without a display.
+  const bool displayReachable = display != "headless" &&
+                                (display == "window" || displayMayBeReachable()) &&
+                                openWindowDisplay();
   if (display == "window" && !displayReachable) {
-    return noDisplay();
+    return noWindow();
   }
 
   // The script SPHERA_KEYS names is read once, whichever backend types it.
@@ -150,7 +162,7 @@ int launch(int argc, char** argv, const DisplayProfile& profile) {
                : makeWindowBackend(std::vector<KeyScriptStep>{}, *aspect);
   }
   if (!backend && display == "window") {
-    return noDisplay();
+    return noWindow();
   }
   if (!backend) {
     HeadlessOptions options;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Sphera developers
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the benchmarks and the programs in Release (in build/bench-release), runs
-# them and prints one table of figures. Fills are set against other fills and
-# memset in turns within one benchmark, so the ratios hold on a noisy machine.
+# Builds the benchmarks and the programs in Release (in build/bench-release,
+# without the window) and the programs as users get them (build/release,
+# the release preset), runs them and prints one table of figures. Fills are
+# set against other fills and memset in turns within one benchmark, so the
+# ratios hold on a noisy machine; the whole programs are those of the
+# release build, with the bench build's figures beside them.
 #
 #   bench/run.sh                 every figure
 #   SPHERA_BENCH_REPS=9 bench/run.sh   more repetitions (medians are shown)
@@ -11,6 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/bench-release
+shipped=$root/build/release
 reps=${SPHERA_BENCH_REPS:-5}
 
 if [[ ! -x /usr/bin/time ]]; then
@@ -22,6 +26,9 @@ echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"$(nproc)" \
   --target screen_bench fill_bench names_bench viewer_bench sphera4 sphera16 sphera-snap >/dev/null
+echo "Building in $shipped ..." >&2
+(cd "$root" && cmake --preset release >/dev/null)
+cmake --build "$shipped" -j"$(nproc)" --target sphera4 sphera16 sphera-snap >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,28 +61,37 @@ for i in $(seq -w 1 10000); do
   : >"$work/short/D$i.DAT"
   : >"$work/long/diamond lattice $i.dat"
 done
+# Arguments every run of process() gives the program.
+run_args=()
+# Each line: the run's name, then wall ms, peak RSS KiB and CPU s of the
+# release build, then the same of the bench build ("-" where not run).
 process() {
-  local program=$1 folder=$2 keys=$3 name=$4 starts=${5:-20} begin end
+  local program=$1 folder=$2 keys=$3 name=$4 starts=${5:-20} builds=${6:-"$shipped $build"}
+  local begin end figures=()
   if [[ $keys == zeros:* ]]; then
     head -c "${keys#zeros:}" /dev/zero >"$work/$name.keys"
   else
     printf '%b' "$keys" >"$work/$name.keys"
   fi
-  (cd "$work/$folder" &&
-    SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
-      "$build/$program" >/dev/null 2>"$work/$name.time")
-  begin=$(date +%s%N)
-  for ((i = 0; i < starts; i++)); do
+  for tree in $builds; do
     (cd "$work/$folder" &&
-      SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" "$build/$program" >/dev/null 2>&1)
+      SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" /usr/bin/time -v \
+        "$tree/$program" "${run_args[@]}" >/dev/null 2>"$work/$name.time")
+    begin=$(date +%s%N)
+    for ((i = 0; i < starts; i++)); do
+      (cd "$work/$folder" &&
+        SPHERA_DISPLAY=headless SPHERA_KEYS="$work/$name.keys" "$tree/$program" "${run_args[@]}" \
+          >/dev/null 2>&1)
+    done
+    end=$(date +%s%N)
+    figures+=("$(awk -v ns=$((end - begin)) -v n="$starts" '
+      /Maximum resident set size/ { rss = $NF }
+      /User time/ { user = $NF }
+      /System time/ { sys = $NF }
+      END { printf "%.2f %.0f %.3f", ns / n / 1e6, rss, user + sys }' "$work/$name.time")")
   done
-  end=$(date +%s%N)
-  awk -v ns=$((end - begin)) -v n=$starts -v name="$name" '
-    /Maximum resident set size/ { rss = $NF }
-    /User time/ { user = $NF }
-    /System time/ { sys = $NF }
-    END { printf "%s %.2f %.0f %.3f\n", name, ns / n / 1e6, rss, user + sys }' \
-    "$work/$name.time" >>"$work/process.txt"
+  [[ ${#figures[@]} -eq 2 ]] || figures+=("- - -")
+  echo "$name ${figures[*]}" >>"$work/process.txt"
 }
 echo "Timing the programs ..." >&2
 process sphera4 menu "" menu4
@@ -84,7 +100,7 @@ process sphera4 sheet '1\n30\n' sheet4
 process sphera16 sheet '1\n30\n' sheet16
 # 16 MiB of NUL keys typed at the menu: a long script costs time, never
 # memory, as it is read while it is typed.
-process sphera4 menu "zeros:$((16 << 20))" zeros4
+process sphera4 menu "zeros:$((16 << 20))" zeros4 20 "$shipped"
 
 # sphera-snap on the benchmarks' 200-atom ball in sixteen colours (the same
 # points as bench/test_molecule.cpp makes): sheet, spin and strip, from the
@@ -97,26 +113,13 @@ awk 'BEGIN {
     printf "%d %.3f %.3f %.3f %.2f\r\n", 1 + i % 12, shell * ring * cos(a),
       shell * ring * sin(a), shell * z, 1 + 0.25 * (i % 4)
   } }' >"$work/snap/BALL.DAT"
-snap_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
-(cd "$work/snap" && /usr/bin/time -v "$build/sphera-snap" "${snap_args[@]}" >/dev/null \
-  2>"$work/snap16.time")
-starts=20
-begin=$(date +%s%N)
-for ((i = 0; i < starts; i++)); do
-  (cd "$work/snap" && "$build/sphera-snap" "${snap_args[@]}" >/dev/null 2>&1)
-done
-end=$(date +%s%N)
-awk -v ns=$((end - begin)) -v n=$starts '
-  /Maximum resident set size/ { rss = $NF }
-  /User time/ { user = $NF }
-  /System time/ { sys = $NF }
-  END { printf "snap16 %.2f %.0f %.3f\n", ns / n / 1e6, rss, user + sys }' \
-  "$work/snap16.time" >>"$work/process.txt"
-
-process sphera16 short "" menushort 5
-process sphera16 long "" menulong 5
-process sphera16 short '1\n30\n' sheetshort 5
-process sphera16 long '1\n30\n' sheetlong 5
+run_args=(BALL.DAT --sheet s.png --spin spin.gif --strip strip.gif)
+process sphera-snap snap "" snap16 20 "$shipped $build"
+run_args=()
+process sphera16 short "" menushort 5 "$shipped"
+process sphera16 long "" menulong 5 "$shipped"
+process sphera16 short '1\n30\n' sheetshort 5 "$shipped"
+process sphera16 long '1\n30\n' sheetlong 5 "$shipped"
 
 # The benchmark library writes its JSON one field to a line, which is all
 # this reading of it relies on.
@@ -136,7 +139,9 @@ awk '
     else if (keep && field == "disc") disc[key] = value
     next
   }
-  FILENAME ~ /process\.txt$/ { wall[$1] = $2; rss[$1] = $3; busy[$1] = $4 }
+  FILENAME ~ /process\.txt$/ {
+    wall[$1] = $2; rss[$1] = $3; busy[$1] = $4; benchWall[$1] = $5; benchRss[$1] = $6
+  }
   function us(key) { return cpu[key] * (unit[key] == "ms" ? 1000 : unit[key] == "ns" ? 0.001 : 1) }
   END {
     printf "Flood fill against other fills: the time of each over the fill time (above 1: the fill is faster)\n"
@@ -186,7 +191,7 @@ awk '
     printf "  sphera16                 %10.2f %10.1f\n",
       us("viewer/BM_PaintScreenDiscs/sphera16") / 1000,
       disc["viewer/BM_PaintScreenDiscs/sphera16"] * 1e6
-    printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB\n"
+    printf "\nWhole program, headless             wall ms   cpu s   peak RSS MiB   bench build: wall ms   MiB\n"
     split("menu4 menu16 sheet4 sheet16 zeros4 snap16", runs, " ")
     what["menu4"] = "sphera4, start to menu"; what["menu16"] = "sphera16, start to menu"
     what["sheet4"] = "sphera4, DIAMOND.DAT sheet"; what["sheet16"] = "sphera16, DIAMOND.DAT sheet"
@@ -196,7 +201,9 @@ awk '
     what["sheetshort"] = "sphera16, sheet, short names"; what["sheetlong"] = "sphera16, sheet, long names"
     for (i = 1; i <= 6; i++) {
       r = runs[i]
-      printf "  %-30s %7.1f %7.3f %10.1f\n", what[r], wall[r], busy[r], rss[r] / 1024
+      printf "  %-30s %7.1f %7.3f %10.1f", what[r], wall[r], busy[r], rss[r] / 1024
+      if (benchWall[r] != "-") printf "   %20.1f %5.1f", benchWall[r], benchRss[r] / 1024
+      printf "\n"
     }
     printf "\nA folder of 10 000 molecules       wall ms   cpu s   peak RSS MiB\n"
     split("menushort menulong sheetshort sheetlong", runs, " ")

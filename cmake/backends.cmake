@@ -16,9 +16,11 @@ add_library(sphera_headless STATIC
   src/backends/headless/headless_terminal.cpp)
 target_link_libraries(sphera_headless PUBLIC sphera_backend_common sphera_capture)
 
-add_library(sphera_presenter STATIC
+# The native window module compiles these again, inside it.
+set(sphera_presenter_sources
   src/backends/presenter/blinking_cursor.cpp src/backends/presenter/frame_pacer.cpp
   src/backends/presenter/presenter.cpp)
+add_library(sphera_presenter STATIC ${sphera_presenter_sources})
 target_link_libraries(sphera_presenter PUBLIC sphera_backend_common sphera_capture)
 
 add_library(sphera_backends INTERFACE)

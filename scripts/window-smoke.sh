@@ -26,8 +26,8 @@ if [[ ! -x $program ]]; then
   echo "window smoke: $program is missing; build first" >&2
   exit 1
 fi
-# Not grep -q: it would stop reading, and ldd, cut off, fails the pipe.
-if ! ldd "$program" | grep libSDL2 >/dev/null; then
+# The window is the module the programs open beside them.
+if [[ ! -e $1/sphera-window.so ]]; then
   echo "window smoke: skipped, $program was built without the window backend"
   exit 77
 fi

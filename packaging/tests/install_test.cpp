@@ -169,6 +169,8 @@ std::set<std::string> expectedFiles() {
       files.insert(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/sphera.png");
     }
   }
+  // The window, which the viewers open only when they show one.
+  if (SPHERA_WINDOW_BUILT) files.insert(SPHERA_WINDOW_MODULE);
   if (SPHERA_SNAP_BUILT) {
     files.insert("bin/sphera-snap");
     files.insert("share/man/man1/sphera-snap.1.gz");
@@ -428,7 +430,8 @@ TEST_F(Launcher, AFolderTheUserMadeIsNotFilled) {
 TEST_F(Launcher, AsksTheProgramForAWindow) {
   // With no display the program must say so, not fall back to reading a
   // terminal that a menu never gives it; built without the window, it says
-  // that instead.
+  // that instead. Only a program that found and loaded its installed window
+  // module gets as far as looking for a display.
   const Outcome started = start({"4"}, "1\n30\n",
                                 {{"SPHERA_DISPLAY", std::nullopt},
                                  {"DISPLAY", std::nullopt},
@@ -473,7 +476,9 @@ TEST(InstalledTree, CopyrightNamesTheLibrariesTheProgramsLink) {
   if (!haveTool("objdump")) GTEST_SKIP() << "objdump is not installed (Debian: binutils)";
   std::set<std::string> needed;
   for (const auto& entry : fs::recursive_directory_iterator(kStage)) {
-    if (!entry.is_regular_file() || access(entry.path().c_str(), X_OK) != 0) continue;
+    // The programs, and the window module (a library: not executable).
+    const bool program = access(entry.path().c_str(), X_OK) == 0;
+    if (!entry.is_regular_file() || (!program && entry.path().extension() != ".so")) continue;
     const Outcome dumped = run({"objdump", "-p", entry.path().string()}, ".");
     ASSERT_EQ(dumped.status, 0) << entry.path() << dumped.err;
     std::istringstream lines(dumped.out);
