@@ -28,8 +28,8 @@ if [[ ! -x $program || ! -x $program16 ]]; then
   echo "window manager test: the programs are missing from $1; build first" >&2
   exit 1
 fi
-# Not grep -q: it would stop reading, and ldd, cut off, fails the pipe.
-if ! ldd "$program" | grep libSDL2 >/dev/null; then
+# The window is a module beside the programs; without it there is none.
+if [[ ! -e $1/sphera-window.so ]]; then
   echo "window manager test: skipped, $program was built without the window backend"
   exit 77
 fi
