@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -239,6 +240,47 @@ TEST_P(Snap, AReadOnlyFolderTakesNoOutputAndTheRunFails) {
   EXPECT_FALSE(fs::exists(folder_.path() / "s.png"));
   EXPECT_TRUE(fs::is_empty(folder_.path() / "shut"));
   EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
+}
+
+// A run either writes all its outputs or leaves every file as it was: a
+// rename that fails (a name too long for the file system) puts back the
+// sheet already renamed over the old one. Outputs that are one file, a
+// read-only output and "-" are refused before anything is drawn.
+TEST_P(Snap, OutputsAreAllOrNoneAndRefusedWhenTheyCannotBeKept) {
+  std::ofstream(folder_.path() / "s.png") << "old";
+  std::ofstream(folder_.path() / "locked.png") << "keep";
+  fs::permissions(folder_.path() / "locked.png", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory_symlink(".", folder_.path() / "here");
+  const std::string tooLong(300, 'n');
+  const FailureCase cases[] = {
+      {{"in/ETHANOL.DAT", "--sheet", "s.png", "--spin", tooLong + ".gif"}, "File name too long"},
+      {{"in/ETHANOL.DAT", "--sheet", "s.png", "--spin", "here/s.png"}, "names the same file"},
+      {{"in/ETHANOL.DAT", "--sheet", "locked.png"}, "locked.png: is read-only"},
+      {{"in/ETHANOL.DAT", "--sheet", "-"}, "standard output"},
+      {{"in/ETHANOL.DAT", "--sheet", "no\x1b[2Jwhere/s.png"}, "no\\x1B[2Jwhere/s.png"},
+  };
+  for (const FailureCase& c : cases) {
+    const ProgramRun ran = snap(c.args);
+    EXPECT_EQ(ran.status, 1) << c.args.back();
+    EXPECT_NE(ran.err.find(c.mentions), std::string::npos) << ran.err;
+    EXPECT_EQ(namesIn(folder_.path()),
+              (std::set<std::string>{"in", "tmp", "s.png", "locked.png", "here"}));
+    std::ifstream sheet(folder_.path() / "s.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sheet), {}), "old") << c.args.back();
+  }
+  const ProgramRun forced = snap({"in/ETHANOL.DAT", "--sheet", "locked.png", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(readPng(folder_.path() / "locked.png").has_value());
+}
+
+// An output that is a device is written into, never replaced; the test
+// reaches the null device only through a link of its own.
+TEST_P(Snap, ADeviceOutputIsWrittenInPlace) {
+  fs::create_symlink("/dev/null", folder_.path() / "null.png");
+  const ProgramRun ran = snap({"in/ETHANOL.DAT", "--sheet", "null.png", "--spin", "s.gif"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "null.png"));
+  EXPECT_TRUE(readGif(folder_.path() / "s.gif").has_value());
 }
 
 TEST_P(Snap, BadOptionsPrintUsage) {

@@ -10,16 +10,20 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/backends/gif_recorder.h"
+#include "platform/backends/png_encode.h"
 #include "platform/backends/png_writer.h"
 #include "platform/backends/settings.h"
+#include "platform/output_set.h"
 #include "platform/screen.h"
 #include "platform/stop_request.h"
+#include "platform/text.h"
 #include "snap/snap_viewing.h"
 #include "viewer/profile.h"
 
@@ -34,23 +38,34 @@ struct Output {
   fs::path path;
 };
 
-// Refuses, before anything is drawn, an output that cannot be written or
-// that would replace the input.
-Output checkedOutput(const std::string& given, const fs::path& input) {
+// Refuses, before anything is drawn, an output that cannot be written, that
+// would replace the input or a read-only file, or that another output of
+// the run names too.
+Output checkedOutput(const std::string& given, OutputSet& outputs) {
+  if (given == "-") throw SnapFailure("-: standard output takes no picture here; name a file");
   Output output{given, fs::absolute(given)};
-  std::error_code error;
-  const fs::path folder = output.path.parent_path();
-  if (!fs::is_directory(folder, error)) {
-    throw SnapFailure(given + ": no such folder " + folder.string());
+  const auto problem = outputs.add(output.path.string());
+  if (!problem) return output;
+  const std::string folder = output.path.parent_path().string();
+  const std::string shown = shownInMessage(given);
+  switch (problem->refusal) {
+    case OutputRefusal::NoFolder:
+      throw SnapFailure(shown + ": no such folder " + shownInMessage(folder));
+    case OutputRefusal::IsFolder:
+      throw SnapFailure(shown + ": is a folder");
+    case OutputRefusal::NotAFile:
+      throw SnapFailure(shown + ": not a regular file, a device or a FIFO; not written");
+    case OutputRefusal::IsInput:
+      throw SnapFailure(shown + ": is the input; it is never written over");
+    case OutputRefusal::ReadOnly:
+      throw SnapFailure(shown + ": is read-only; not replaced (use --force to replace it)");
+    case OutputRefusal::Twice:
+      throw SnapFailure(shown + ": another output names the same file");
+    case OutputRefusal::CannotWriteIn:
+      break;
   }
-  if (fs::is_directory(output.path, error)) throw SnapFailure(given + ": is a folder");
-  if (fs::exists(output.path, error) && fs::equivalent(output.path, input, error)) {
-    throw SnapFailure(given + ": is the input; it is never written over");
-  }
-  if (access(folder.c_str(), W_OK) != 0) {
-    throw SnapFailure(given + ": cannot write in " + folder.string() + ": " + std::strerror(errno));
-  }
-  return output;
+  throw SnapFailure(shown + ": cannot write in " + shownInMessage(folder) + ": " +
+                    std::strerror(problem->error));
 }
 
 int framesPerSecondFor(const SnapOptions& options, std::ostream& err) {
@@ -84,7 +99,6 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
   }
   watchStopSignals(true);
 
-  std::vector<fs::path> written;
   try {
     const fs::path input = fs::absolute(options.input);
     std::error_code error;
@@ -107,15 +121,10 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
     std::optional<Output> sheet;
     std::optional<Output> spin;
     std::optional<Output> strip;
-    if (sheetName) sheet = checkedOutput(*sheetName, input);
-    if (spinName) spin = checkedOutput(*spinName, input);
-    if (options.strip) strip = checkedOutput(*options.strip, input);
-    const auto same = [](const std::optional<Output>& a, const std::optional<Output>& b) {
-      return a && b && a->path.lexically_normal() == b->path.lexically_normal();
-    };
-    if (same(sheet, spin) || same(sheet, strip) || same(spin, strip)) {
-      throw SnapFailure("two outputs name the same file");
-    }
+    OutputSet outputs(input.string(), options.force);
+    if (sheetName) sheet = checkedOutput(*sheetName, outputs);
+    if (spinName) spin = checkedOutput(*spinName, outputs);
+    if (options.strip) strip = checkedOutput(*options.strip, outputs);
 
     const std::optional<PictureAspect> settingAspect =
         options.aspect ? options.aspect : pictureAspectSetting();
@@ -175,49 +184,37 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
     }
     if (stopRequested()) throw SnapFailure("interrupted");
 
-    std::vector<std::string> report;
+    // Every output is made before the first is put in place: all or none.
+    std::vector<std::function<bool(std::FILE*)>> bodies;
+    const std::vector<std::uint8_t> scaled =
+        !sheet || screenSize == PictureSize{screenWidth, screenHeight}
+            ? std::vector<std::uint8_t>{}
+            : scalePicture(sheetPixels, screenWidth, screenHeight, screenSize);
+    const IndexedPicture sheetPicture{screenSize.width, screenSize.height,
+                                      scaled.empty() ? sheetPixels : scaled, palette};
+    if (sheet) bodies.emplace_back([&](std::FILE* file) { return encodeIndexedPng(file, sheetPicture); });
+    if (spin) bodies.emplace_back([&](std::FILE* file) { return spinGif.writeTo(file); });
+    if (strip) bodies.emplace_back([&](std::FILE* file) { return stripGif.writeTo(file); });
+    if (const auto failed = outputs.writeAll(bodies)) throw SnapFailure(shownInMessage(*failed));
+
     if (sheet) {
-      const std::vector<std::uint8_t> scaled =
-          screenSize == PictureSize{screenWidth, screenHeight}
-              ? sheetPixels
-              : scalePicture(sheetPixels, screenWidth, screenHeight, screenSize);
-      if (!writeIndexedPng(sheet->path.string(), screenSize.width, screenSize.height, scaled,
-                           palette)) {
-        throw SnapFailure(sheet->shown + ": not written");
-      }
-      written.push_back(sheet->path);
-      report.push_back("wrote " + sheet->shown + " (" + std::to_string(screenSize.width) + "x" +
-                       std::to_string(screenSize.height) + ", " + sizeOf(sheet->path) + " bytes)");
+      out << "wrote " << shownInMessage(sheet->shown) << " (" << screenSize.width << "x"
+          << screenSize.height << ", " << sizeOf(sheet->path) << " bytes)\n";
     }
-    const auto writeGif = [&](const Output& output, const GifRecorder& gif) {
-      if (!writeFileReplacing(output.path.string(),
-                              [&gif](std::FILE* file) { return gif.writeTo(file); })) {
-        throw SnapFailure(output.shown + ": not written");
-      }
-      written.push_back(output.path);
-      report.push_back("wrote " + output.shown + " (" + std::to_string(gif.size().width) + "x" +
-                       std::to_string(gif.size().height) + ", " + std::to_string(gif.frames()) +
-                       " frames, " + sizeOf(output.path) + " bytes)");
+    const auto reportGif = [&](const Output& output, const GifRecorder& gif) {
+      out << "wrote " << shownInMessage(output.shown) << " (" << gif.size().width << "x"
+          << gif.size().height << ", " << gif.frames() << " frames, " << sizeOf(output.path)
+          << " bytes)\n";
     };
-    if (spin) writeGif(*spin, spinGif);
-    if (strip) writeGif(*strip, stripGif);
-    if (stopRequested()) throw SnapFailure("interrupted");
-    for (const std::string& line : report) out << line << "\n";
+    if (spin) reportGif(*spin, spinGif);
+    if (strip) reportGif(*strip, stripGif);
     return 0;
   } catch (const SnapFailure& failure) {
-    // All or nothing: a run that fails takes back what it wrote.
-    for (const fs::path& path : written) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-    err << "sphera-snap: " << failure.what() << "\n";
+    // Whoever worded it, what it quotes may hold any bytes.
+    err << "sphera-snap: " << shownInMessage(failure.what()) << "\n";
     return 1;
   } catch (const fs::filesystem_error& failure) {
-    for (const fs::path& path : written) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-    err << "sphera-snap: " << failure.what() << "\n";
+    err << "sphera-snap: " << shownInMessage(failure.what()) << "\n";
     return 1;
   }
 }

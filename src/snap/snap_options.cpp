@@ -11,6 +11,7 @@ namespace sphera::snap {
 const char* const kUsage =
     "Usage: sphera-snap INPUT [--program 4|16] [--theta DEG] [--sheet OUT.png]\n"
     "                   [--spin OUT.gif] [--strip OUT.gif] [--aspect native|4:3] [--fps N]\n"
+    "                   [--force]\n"
     "\n"
     "Draws a molecule exactly as sphera4 or sphera16 does, headless, and saves\n"
     "the pictures. INPUT is a .DAT file or a molecule mol2dat reads (XYZ, PDB,\n"
@@ -25,10 +26,12 @@ const char* const kUsage =
     "  --aspect A       native (one file pixel per screen pixel) or 4:3 as the\n"
     "                   monitor showed it (default: SPHERA_RECORD_ASPECT, else native)\n"
     "  --fps N          GIF frames a second, 1 to 50 (default: SPHERA_FPS, else 30)\n"
+    "  --force          replace an output even when it is read-only\n"
     "  -h, --help       show this text\n"
     "\n"
     "With none of --sheet, --spin and --strip it writes NAME-sheet.png and\n"
-    "NAME-spin.gif beside INPUT.\n";
+    "NAME-spin.gif beside INPUT. An output that is a device or a FIFO is written\n"
+    "into, never replaced; the outputs are written all or none.\n";
 
 namespace {
 
@@ -84,6 +87,10 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+      continue;
+    }
+    if (arg == "--force") {
+      options.force = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {

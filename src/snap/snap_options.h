@@ -28,6 +28,7 @@ struct SnapOptions {
   std::optional<std::string> strip;
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
+  bool force = false;                   // replace read-only outputs too
   bool help = false;
 };
 
