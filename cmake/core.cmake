@@ -4,9 +4,10 @@
 # the text rules and safe file writing, the emulated PC without any way of
 # showing it, and the viewer once per program.
 
-# Text rules and safe file writing, shared by the machine and the converter.
+# Text rules, safe file writing and the stop request, shared by the machine
+# and the converter.
 set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp
-                   src/platform/output_set.cpp src/platform/text.cpp)
+                   src/platform/output_set.cpp src/platform/stop_request.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})
 target_include_directories(sphera_common PUBLIC src)
 
@@ -14,7 +15,8 @@ target_include_directories(sphera_common PUBLIC src)
 file(GLOB platform_sources CONFIGURE_DEPENDS src/platform/*.cpp)
 list(REMOVE_ITEM platform_sources ${PROJECT_SOURCE_DIR}/src/platform/atomic_file.cpp
      ${PROJECT_SOURCE_DIR}/src/platform/host_input.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/output_set.cpp ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
+     ${PROJECT_SOURCE_DIR}/src/platform/output_set.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/stop_request.cpp ${PROJECT_SOURCE_DIR}/src/platform/text.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)
 target_link_libraries(sphera_platform PUBLIC sphera_common)

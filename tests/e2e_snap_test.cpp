@@ -206,6 +206,9 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
   for (int i = 0; i <= 200; ++i) many << "7 " << i << " 0 0 1\r\n";
   many.close();
   std::ofstream(folder_.path() / "in/bad.xyz") << "2\nbroken\nO 0 0 0\n";
+  // The library's HyperChem reader crashes on an atom that lists fewer
+  // bonds than it claims.
+  std::ofstream(folder_.path() / "in/crash.hin") << "mol 1 \"w\"\natom 1 - O ** - 0 0 0 0 5 2 s\n";
   fs::create_directory(folder_.path() / "in/taken.gif");
 
   const FailureCase cases[] = {
@@ -218,6 +221,9 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
       {{"in/OVER.DAT"}, "Overflow in module SPHERA"},
       {{"in/MANY.DAT"}, "Molecule has more than 200 atoms in module SPHERA"},
       {{"in/bad.xyz"}, "bad.xyz"},
+#if SPHERA_HAVE_OPENBABEL
+      {{"in/crash.hin"}, "crash.hin: Open Babel"},
+#endif
   };
   const std::set<std::string> before = namesIn(folder_.path() / "in");
   for (const FailureCase& c : cases) {

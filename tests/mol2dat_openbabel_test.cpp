@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "mol2dat/converter.h"
@@ -109,6 +110,56 @@ TEST(Mol2datSmiles, NamesInvalidStringsAndInChI) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "X.DAT"));
+}
+
+// A reader that crashes on a malformed file (this HyperChem atom claims
+// five bonds and lists one) takes down only the child it runs in: the run
+// says which file and fails, with nothing written.
+TEST(Mol2datLibrary, ACrashInTheLibraryIsAMessageAboutTheFile) {
+  TempFolder folder;
+  folder.write("crash.hin", "mol 1 \"w\"\natom 1 - O ** - 0 0 0 0 5 2 s\nendmol 1\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"crash.hin"}, std::vector<std::string>{"crash.hin", "--all"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("mol2dat: crash.hin: Open Babel ", 0), 0u) << r.err;
+    EXPECT_EQ(testing::folderContents(folder.path()), std::set<std::string>{"crash.hin"});
+  }
+}
+
+// Atoms are counted, hydrogens to be added included, before anything is
+// built: a molecule too large is refused at once, not after minutes of
+// building. The size limit holds for the library's formats too.
+TEST(Mol2datLibrary, TooLargeIsRefusedBeforeTheLibraryWorks) {
+  TempFolder folder;
+  std::string flat = "flat\n  sphera  2D\n\n300  0  0  0  0  0  0  0  0  0999 V2000\n";
+  for (int i = 0; i < 300; ++i)
+    flat += "    " + std::to_string(i) + ".0000    0.0000    0.0000 C   0  0  0  0  0  0\n";
+  flat += "M  END\n";
+  folder.write("flat.mol", flat);
+  {
+    std::ofstream huge(folder.path() / "huge.cml");
+  }
+  fs::resize_file(folder.path() / "huge.cml", (std::uintmax_t{256} << 20) + 1);
+  const std::string chain(1600, 'C');
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--smiles", chain, "-o", "X.DAT"},
+       "mol2dat: SMILES 'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC...': 4802 atoms, but the viewer "
+       "holds at most 200; use --first N to keep the first N\n"},
+      {{"--smiles", chain, "-o", "X.DAT", "--first", "10"},
+       "mol2dat: SMILES 'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC...': 4802 atoms with their "
+       "hydrogens, but 3D coordinates are built for at most 500\n"},
+      {{"flat.mol", "--build-3d", "-o", "X.DAT"},
+       "mol2dat: flat.mol: 300 atoms, but the viewer holds at most 200; use --first N to keep "
+       "the first N\n"},
+      {{"huge.cml", "-o", "X.DAT"}, "mol2dat: cannot read huge.cml: larger than 256 MiB\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, message);
   }
   EXPECT_FALSE(fs::exists(folder.path() / "X.DAT"));
 }

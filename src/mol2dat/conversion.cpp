@@ -247,7 +247,9 @@ void readInput(const Options& options, const Reading& reading, const StructureSi
   if (reading.builtin)
     readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink);
   else
-    readWithLibrary(options.input, reading.code, {options.addHydrogens, options.build3d}, sink);
+    readWithLibrary(options.input, reading.code,
+                    {options.addHydrogens, options.build3d, !options.first && !options.residues},
+                    sink);
 }
 
 std::string moleculeName(const std::string& input, int number, int count) {
@@ -256,14 +258,17 @@ std::string moleculeName(const std::string& input, int number, int count) {
 
 // A molecule given by a line notation, as messages name it.
 std::string notationLabel(const Options& options) {
-  return options.smiles ? "SMILES '" + *options.smiles + "'" : "InChI '" + *options.inchi + "'";
+  // Quoted in part: a string of any length gives a short message.
+  return options.smiles ? "SMILES " + quotedInput(*options.smiles)
+                        : "InChI " + quotedInput(*options.inchi);
 }
 
 // The molecule a line notation gives; its name, if any, is its title.
 Conversion convertNotation(const Options& options) {
   const std::string label = notationLabel(options);
   Structure structure = fromLineNotation(options.smiles ? *options.smiles : *options.inchi,
-                                         options.smiles ? "smi" : "inchi", label);
+                                         options.smiles ? "smi" : "inchi", label,
+                                         {false, false, !options.first && !options.residues});
   return convertStructure(std::move(structure), label, label, options);
 }
 
