@@ -135,7 +135,9 @@ Conversion convertStructure(Structure structure, const std::string& name, const 
     return conversion;
   }
 
-  if (structure.residues.empty())
+  // Records cut short of their residue fields name no residue either.
+  if (std::all_of(structure.residues.begin(), structure.residues.end(),
+                  [](const AtomResidue& r) { return r.name.empty(); }))
     reject(name, "names no residues; --residues needs a protein or nucleic acid file (PDB, mmCIF)");
   // The molecule is turned as a whole and its discs follow its atoms.
   if (options.orient) orientToPrincipalAxes(atoms);
@@ -243,13 +245,19 @@ Reading chooseReader(const Options& options) {
   return {std::nullopt, *code};
 }
 
-void readInput(const Options& options, const Reading& reading, const StructureSink& sink) {
+// With `only`, the built-in readers read that molecule alone and count the
+// rest; the library reads each in turn. Returns the count the built-in
+// readers give, or 0.
+int readInput(const Options& options, const Reading& reading, const StructureSink& sink,
+              std::optional<int> only = std::nullopt) {
   if (reading.builtin)
-    readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink);
+    return readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink,
+                              only);
   else
     readWithLibrary(options.input, reading.code,
                     {options.addHydrogens, options.build3d, !options.first && !options.residues},
                     sink);
+  return 0;
 }
 
 std::string moleculeName(const std::string& input, int number, int count) {
@@ -278,10 +286,14 @@ Conversion convertFromFile(const Options& options, const Reading& reading) {
   int count = 0;
   std::string unread;
   try {
-    readInput(options, reading, [&](Structure&& structure, int number) {
-      count = number;
-      if (number == wanted) chosen = std::move(structure);
-    });
+    const int counted = readInput(
+        options, reading,
+        [&](Structure&& structure, int number) {
+          count = number;
+          if (number == wanted) chosen = std::move(structure);
+        },
+        wanted);
+    count = std::max(count, counted);
   } catch (const ConversionError& e) {
     // A broken record after the one wanted only stops the counting.
     if (!chosen) throw;

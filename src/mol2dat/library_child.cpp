@@ -60,6 +60,7 @@ class Writer {
       text(r.name);
       text(r.chain);
       number(static_cast<std::int32_t>(r.number));
+      text(r.numberText);
       bytes_ += r.insertion;
       bytes_ += r.hetero ? '1' : '0';
     }
@@ -125,6 +126,7 @@ class Reader {
       r.name = text();
       r.chain = text();
       r.number = number<std::int32_t>();
+      r.numberText = text();
       r.insertion = take(1)[0];
       r.hetero = take(1)[0] == '1';
       s.residues.push_back(std::move(r));
