@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/text.h"
 #include "snap/snap_options.h"
 
 namespace {
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   try {
     options = parseSnapOptions(args);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "sphera-snap: %s\n%s", error.what(), kUsage);
+    std::fprintf(stderr, "sphera-snap: %s\n%s", sphera::shownInMessage(error.what()).c_str(),
+                 kUsage);
     return 2;
   }
   if (options.help) {
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
   engineArgs.push_back(nullptr);
   std::fflush(nullptr);
   execv(engineName.c_str(), engineArgs.data());
-  std::fprintf(stderr, "sphera-snap: cannot start %s: %s\n", engineName.c_str(),
-               std::strerror(errno));
+  const int error = errno;
+  std::fprintf(stderr, "sphera-snap: cannot start %s: %s\n",
+               sphera::shownInMessage(engineName).c_str(), std::strerror(error));
   return 1;
 }

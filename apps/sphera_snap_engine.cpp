@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "snap/snap_engine.h"
+#include "platform/text.h"
 #include "snap/snap_options.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   try {
     options = parseSnapOptions(args);
   } catch (const UsageError& error) {
-    std::cerr << "sphera-snap: " << error.what() << "\n" << kUsage;
+    std::cerr << "sphera-snap: " << sphera::shownInMessage(error.what()) << "\n" << kUsage;
     return 2;
   }
   if (options.help) {

@@ -295,7 +295,10 @@ TEST_P(Snap, BadOptionsPrintUsage) {
       {"in/ETHANOL.DAT", "--fps", "0"},
       {"in/ETHANOL.DAT", "--fps", "51"},
       {"in/ETHANOL.DAT", "--theta", "steep"},
+      {"in/ETHANOL.DAT", "--theta", "\x1b[2J"},
       {"in/ETHANOL.DAT", "--theta", "30 "},
+      // Valid, but longer than the prompt takes: refused, never cut.
+      {"in/ETHANOL.DAT", "--theta", "30." + std::string(253, '0')},
       {"in/ETHANOL.DAT", "--aspect", "16:9"},
       {"in/ETHANOL.DAT", "--program", "8"},
       {"in/ETHANOL.DAT", "--sheet"},
@@ -309,6 +312,7 @@ TEST_P(Snap, BadOptionsPrintUsage) {
     const ProgramRun ran = runHeadless(kSpheraSnap, folder_.path(), "", {}, words);
     EXPECT_EQ(ran.status, 2) << (args.empty() ? "(none)" : args.back());
     EXPECT_NE(ran.err.find("Usage: sphera-snap INPUT"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.find('\x1b'), std::string::npos) << ran.err;
     EXPECT_EQ(namesIn(folder_.path()), (std::set<std::string>{"in", "tmp"}));
   }
 }
