@@ -3,8 +3,10 @@
 // sphera-snap against the programs themselves: its sheet is the program's
 // own snapshot, its spin the sheet's cells, its strip the playback's screens.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,6 +279,24 @@ TEST_P(Snap, OutputsAreAllOrNoneAndRefusedWhenTheyCannotBeKept) {
   const ProgramRun forced = snap({"in/ETHANOL.DAT", "--sheet", "locked.png", "--force"});
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_TRUE(readPng(folder_.path() / "locked.png").has_value());
+}
+
+// A temporary folder with no room (a limit on the size of any file, as a
+// full disc would be) is said to be that, not an input that cannot be read.
+TEST_P(Snap, NoRoomForTheMoleculeIsNotAnUnreadableInput) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{64, saved.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ProgramRun ran = snap({"in/ETHANOL.DAT", "--sheet", "s.png"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("cannot write the molecule in the temporary folder"), std::string::npos)
+      << ran.err;
+  EXPECT_EQ(ran.err.find("cannot read"), std::string::npos) << ran.err;
+  EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
 }
 
 // An output that is a device is written into, never replaced; the test
