@@ -6,8 +6,12 @@
 
 #if SPHERA_HAVE_OPENBABEL
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +21,11 @@
 
 #include "mol2dat/converter.h"
 #include "mol2dat/elements.h"
+#include "mol2dat/library_child.h"
 #include "mol2dat/openbabel_reader.h"
 #include "mol2dat/records.h"
 #include "mol2dat_support.h"
+#include "platform/stop_request.h"
 #include "test_support.h"
 
 namespace sphera::mol2dat {
@@ -127,6 +133,34 @@ TEST(Mol2datLibrary, ACrashInTheLibraryIsAMessageAboutTheFile) {
     EXPECT_EQ(r.err.rfind("mol2dat: crash.hin: Open Babel ", 0), 0u) << r.err;
     EXPECT_EQ(testing::folderContents(folder.path()), std::set<std::string>{"crash.hin"});
   }
+}
+
+// A stop request while the library works ends its child and the run at
+// once. The work here tells its parent to stop and then waits for ever; the
+// whole exchange runs in a process of its own, whose stop flag it sets.
+TEST(Mol2datLibrary, AStopRequestEndsTheLibrarysWork) {
+  const pid_t tested = fork();
+  ASSERT_GE(tested, 0);
+  if (tested == 0) {
+    alarm(20);
+    watchStopSignals(false);
+    std::string message;
+    try {
+      runInChild(
+          "slow.cml",
+          [](const StructureSink&) {
+            ::kill(getppid(), SIGTERM);
+            for (;;) pause();
+          },
+          [](Structure&&, int) {});
+    } catch (const ConversionError& e) {
+      message = e.what();
+    }
+    _exit(message == "slow.cml: interrupted" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(tested, &status, 0), tested);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Atoms are counted, hydrogens to be added included, before anything is
