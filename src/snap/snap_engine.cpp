@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,13 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
   watchStopSignals(true);
 
   try {
+    // Every name is made absolute, as the viewer runs in a folder of its
+    // own; a folder too deep for that would make every file seem missing.
+    std::error_code here;
+    if (fs::current_path(here).native().size() >= PATH_MAX || here) {
+      throw SnapFailure("cannot use the current folder: its path is longer than the system's "
+                        "limit of " + std::to_string(PATH_MAX) + " bytes");
+    }
     const fs::path input = fs::absolute(options.input);
     std::error_code error;
     if (!fs::is_regular_file(input, error)) {
