@@ -157,7 +157,8 @@ std::optional<std::string> copySamples(const fs::path& samples, const fs::path& 
 // over anything of that name), so a failed start is tried afresh the next
 // time instead of leaving a folder that looks finished.
 std::optional<std::string> makeFilledFolder(const fs::path& samples, const fs::path& folder) {
-  std::string made = (folder.parent_path() / ("." + folder.filename().string() + ".XXXXXX")).string();
+  std::string made =
+      (folder.parent_path() / ("." + folder.filename().string() + ".XXXXXX")).string();
   if (::mkdtemp(made.data()) == nullptr)
     return "cannot create " + folder.string() + ": " + systemError();
   // mkdtemp makes it private; the folder is the user's as any other.
@@ -165,8 +166,9 @@ std::optional<std::string> makeFilledFolder(const fs::path& samples, const fs::p
   umask(mask);
   ::chmod(made.c_str(), 0777 & ~mask);
   std::optional<std::string> failed = copySamples(samples, made);
-  if (!failed && ::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(),
-                             RENAME_NOREPLACE) != 0 && errno != EEXIST)
+  if (!failed &&
+      ::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0 &&
+      errno != EEXIST)
     failed = "cannot create " + folder.string() + ": " + systemError();
   std::error_code ignored;
   if (failed || fs::exists(made, ignored)) fs::remove_all(made, ignored);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "snap/snap_engine.h"
 #include "platform/text.h"
+#include "snap/snap_engine.h"
 #include "snap/snap_options.h"
 
 int main(int argc, char** argv) {

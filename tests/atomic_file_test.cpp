@@ -142,8 +142,7 @@ TEST_F(AtomicFile, OtherKindsOfFileAreRefused) {
   address.sun_family = AF_UNIX;
   std::strcpy(address.sun_path, "socket");
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(writeFileAtomically("socket", writing("x")),
-            "cannot write socket: not a regular file");
+  EXPECT_EQ(writeFileAtomically("socket", writing("x")), "cannot write socket: not a regular file");
   EXPECT_TRUE(fs::is_socket("socket"));
   ::close(fd);
 }

@@ -3,7 +3,6 @@
 // Recordings through the real programs: {record FILE} and {stop} give GIFs
 // whose frames are the screen at the moments the snapshots see it.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -156,8 +155,7 @@ TEST_P(Recording, ASpoolThatCannotTakeAFrameEndsTheRecordingAndFailsTheSession) 
   const ProgramRun noFolder =
       run("1\n30\n{record r.gif}" + waitSteps(2) + "{stop}", {{"TMPDIR", "missing"}});
   EXPECT_EQ(noFolder.status, 1);
-  EXPECT_NE(noFolder.err.find("Cannot record r.gif: no room for the recording"),
-            std::string::npos)
+  EXPECT_NE(noFolder.err.find("Cannot record r.gif: no room for the recording"), std::string::npos)
       << noFolder.err;
 
   rlimit saved{};

@@ -223,12 +223,13 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
       {{"in/OVER.DAT"}, "Overflow in module SPHERA"},
       {{"in/MANY.DAT"}, "Molecule has more than 200 atoms in module SPHERA"},
       {{"in/bad.xyz"}, "bad.xyz"},
-#if SPHERA_HAVE_OPENBABEL
-      {{"in/crash.hin"}, "crash.hin: Open Babel"},
-#endif
   };
+  std::vector<FailureCase> all(std::begin(cases), std::end(cases));
+#if SPHERA_HAVE_OPENBABEL
+  all.push_back({{"in/crash.hin"}, "crash.hin: Open Babel"});
+#endif
   const std::set<std::string> before = namesIn(folder_.path() / "in");
-  for (const FailureCase& c : cases) {
+  for (const FailureCase& c : all) {
     const ProgramRun ran = snap(c.args);
     EXPECT_EQ(ran.status, 1) << c.args[0];
     EXPECT_NE(ran.err.find(c.mentions), std::string::npos) << ran.err;

@@ -173,9 +173,7 @@ TEST(Mol2datLibrary, TooLargeIsRefusedBeforeTheLibraryWorks) {
     flat += "    " + std::to_string(i) + ".0000    0.0000    0.0000 C   0  0  0  0  0  0\n";
   flat += "M  END\n";
   folder.write("flat.mol", flat);
-  {
-    std::ofstream huge(folder.path() / "huge.cml");
-  }
+  { std::ofstream huge(folder.path() / "huge.cml"); }
   fs::resize_file(folder.path() / "huge.cml", (std::uintmax_t{256} << 20) + 1);
   const std::string chain(1600, 'C');
   const std::pair<std::vector<std::string>, std::string> cases[] = {

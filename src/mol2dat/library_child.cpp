@@ -246,7 +246,8 @@ std::string howItEnded(int status) {
 void runInChild(const std::string& label, const std::function<void(const StructureSink&)>& work,
                 const StructureSink& sink) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) reject(label, std::string("cannot start Open Babel: ") + std::strerror(errno));
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    reject(label, std::string("cannot start Open Babel: ") + std::strerror(errno));
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) {

@@ -327,8 +327,8 @@ void readWithLibrary(const std::string& path, const std::string& code,
       sink);
 }
 
-Structure fromLineNotation(std::string_view text, const std::string& code,
-                           const std::string& label, const LibraryOptions& options) {
+Structure fromLineNotation(std::string_view text, const std::string& code, const std::string& label,
+                           const LibraryOptions& options) {
   std::optional<Structure> made;
   runInChild(
       label,

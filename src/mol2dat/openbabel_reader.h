@@ -58,8 +58,8 @@ void readWithLibrary(const std::string& path, const std::string& code,
 
 // A molecule from a line notation ("smi" or "inchi"), with its hydrogens
 // and 3D coordinates. `label` names it in errors.
-Structure fromLineNotation(std::string_view text, const std::string& code,
-                           const std::string& label, const LibraryOptions& options = {});
+Structure fromLineNotation(std::string_view text, const std::string& code, const std::string& label,
+                           const LibraryOptions& options = {});
 
 // An element that the table lacks, as the library knows it: its van der
 // Waals radius and the colour such elements share (light magenta).

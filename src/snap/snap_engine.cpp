@@ -105,8 +105,10 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
     // own; a folder too deep for that would make every file seem missing.
     std::error_code here;
     if (fs::current_path(here).native().size() >= PATH_MAX || here) {
-      throw SnapFailure("cannot use the current folder: its path is longer than the system's "
-                        "limit of " + std::to_string(PATH_MAX) + " bytes");
+      throw SnapFailure(
+          "cannot use the current folder: its path is longer than the system's "
+          "limit of " +
+          std::to_string(PATH_MAX) + " bytes");
     }
     const fs::path input = fs::absolute(options.input);
     std::error_code error;
@@ -200,7 +202,8 @@ int runSnapEngine(const SnapOptions& options, std::ostream& out, std::ostream& e
             : scalePicture(sheetPixels, screenWidth, screenHeight, screenSize);
     const IndexedPicture sheetPicture{screenSize.width, screenSize.height,
                                       scaled.empty() ? sheetPixels : scaled, palette};
-    if (sheet) bodies.emplace_back([&](std::FILE* file) { return encodeIndexedPng(file, sheetPicture); });
+    if (sheet)
+      bodies.emplace_back([&](std::FILE* file) { return encodeIndexedPng(file, sheetPicture); });
     if (spin) bodies.emplace_back([&](std::FILE* file) { return spinGif.writeTo(file); });
     if (strip) bodies.emplace_back([&](std::FILE* file) { return stripGif.writeTo(file); });
     if (const auto failed = outputs.writeAll(bodies)) throw SnapFailure(shownInMessage(*failed));

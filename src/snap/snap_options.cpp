@@ -52,8 +52,7 @@ std::string parseTheta(const std::string& text) {
   // there would be another angle.
   if (text.size() > kLongestTheta) {
     throw UsageError("--theta is " + std::to_string(text.size()) +
-                     " characters long; the prompt takes at most " +
-                     std::to_string(kLongestTheta));
+                     " characters long; the prompt takes at most " + std::to_string(kLongestTheta));
   }
   double value = 0;
   const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
