@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,7 +165,10 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-void limitChild() {
+void limitChild(pid_t parent) {
+  // A parent that dies (a signal it does not catch) takes the child along.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(1);
   rlimit time{static_cast<rlim_t>(kChildSeconds), static_cast<rlim_t>(kChildSeconds + 5)};
   setrlimit(RLIMIT_CPU, &time);
 #ifndef SPHERA_CHILD_MEMORY_UNLIMITED
@@ -183,8 +187,9 @@ void limitChild() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(signal, SIG_DFL);
 }
 
-[[noreturn]] void runChild(int fd, const std::function<void(const StructureSink&)>& work) {
-  limitChild();
+[[noreturn]] void runChild(int fd, pid_t parent,
+                           const std::function<void(const StructureSink&)>& work) {
+  limitChild(parent);
   Writer writer;
   try {
     work([&](Structure&& structure, int) {
@@ -249,6 +254,7 @@ void runInChild(const std::string& label, const std::function<void(const Structu
   if (::pipe2(ends, O_CLOEXEC) != 0)
     reject(label, std::string("cannot start Open Babel: ") + std::strerror(errno));
   std::fflush(nullptr);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int error = errno;
@@ -258,7 +264,7 @@ void runInChild(const std::string& label, const std::function<void(const Structu
   }
   if (pid == 0) {
     ::close(ends[0]);
-    runChild(ends[1], work);
+    runChild(ends[1], parent, work);
   }
   ::close(ends[1]);
   struct Closed {
