@@ -137,6 +137,9 @@ TEST_P(Recording, AFileThatCannotBeWrittenIsReportedAndFailsTheSession) {
       {"{record taken}" + waitSteps(2) + "{stop}", "taken"},
       {"{record taken}" + waitSteps(2), "taken"},  // finished as the session ends
       {"{shot missing/s.png}x", "missing/s.png"},
+      // Standard output carries the text: "-" is no picture's name.
+      {"{shot -}x", "Cannot write -: standard output takes no picture"},
+      {"{record -}" + waitSteps(2) + "{stop}", "Cannot record -: standard output"},
   };
   for (const Case& c : cases) {
     const std::set<std::string> before = namesIn(folder_.path());

@@ -13,6 +13,10 @@
 namespace sphera {
 
 bool ScreenRecording::start(const Screen& screen, const std::string& path, PictureAspect aspect) {
+  if (path == "-") {
+    std::fprintf(stderr, "Cannot record -: standard output takes no picture; name a file\n");
+    return false;
+  }
   if (screen.mode() == ScreenMode::None) {
     std::fprintf(stderr, "Cannot record %s: the screen shows nothing yet\n",
                  shownInMessage(path).c_str());
