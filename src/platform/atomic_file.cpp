@@ -261,13 +261,17 @@ std::optional<std::string> Temporary::write(const std::string& target,
 std::optional<std::string> Temporary::keep(const std::string& target, Temporary& kept) {
   kept.discard();
   struct stat status {};
-  if (::lstat(target.c_str(), &status) != 0) return std::nullopt;
+  // A folder is never replaced (the rename fails), so nothing is kept of it.
+  if (::lstat(target.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
   const SignalsHeld held;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = temporaryNameFor(target);
     if (::link(target.c_str(), name.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return failure(target, std::string("cannot keep the old file: ") + std::strerror(errno));
+      // A file system without hard links: the old file is moved aside
+      // instead, and is missing only until the new one is renamed in.
+      if ((errno != EPERM && errno != EOPNOTSUPP) || ::rename(target.c_str(), name.c_str()) != 0)
+        return failure(target, std::string("cannot keep the old file: ") + std::strerror(errno));
     }
     Slot* slot = track(name);
     if (slot == nullptr) {

@@ -81,9 +81,10 @@ class Temporary {
                                           const std::function<bool(std::FILE*)>& body,
                                           Temporary& made, mode_t permissions = 0666,
                                           bool durable = true);
-  // A second name for the file at `target` (a hard link beside it), so that
-  // the file can be put back after `target` was replaced. Nothing to keep
-  // (no file there) is not a failure; `kept` is then empty.
+  // A second name for the file at `target` (a hard link beside it, or where
+  // the file system has none, the file itself moved aside), so that the
+  // file can be put back after `target` was replaced. Nothing to keep (no
+  // file there) is not a failure; `kept` is then empty.
   static std::optional<std::string> keep(const std::string& target, Temporary& kept);
 
   bool empty() const { return path_.empty(); }

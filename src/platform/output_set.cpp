@@ -105,6 +105,10 @@ std::optional<std::string> OutputSet::writeAll(
       std::optional<std::string> failed = Temporary::keep(entries_[i].target, kept[i]);
       if (!failed) failed = made[i].renameTo(entries_[i].target);
       if (failed) {
+        // An old file moved aside (not linked) goes back where it was.
+        struct stat there {};
+        if (!kept[i].empty() && ::lstat(entries_[i].target.c_str(), &there) != 0)
+          (void)kept[i].renameTo(entries_[i].target);
         takeBack();
         return failed;
       }
