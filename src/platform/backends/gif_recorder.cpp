@@ -44,10 +44,9 @@ std::FILE* openSpool() {
   const std::string folder = setting != nullptr && *setting != '\0' ? setting : "/tmp";
   int fd = -1;
 #ifdef O_TMPFILE
+  // A file system without unnamed files refuses; a named file, removed at
+  // once, does as well (and says why a missing folder cannot take one).
   fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  // A file system without unnamed files refuses with EOPNOTSUPP (or, on
-  // older kernels, EISDIR); a missing folder is an answer in itself.
-  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) return nullptr;
 #endif
   if (fd < 0) {
     std::string name = folder + "/.sphera-spool.XXXXXX";
