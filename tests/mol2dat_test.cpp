@@ -321,6 +321,13 @@ TEST(Mol2datProgram, DevicesAreWrittenInPlaceAndADashIsStandardOutput) {
   EXPECT_EQ(toOut.out, "7 0.5000 0.0000 0.0000 1.70\r\n");
   EXPECT_EQ(toOut.err, "mol2dat: wrote standard output (1 atoms)\n");
   EXPECT_EQ(folderContents(folder.path()), (std::set<std::string>{"a.xyz", "NULL.DAT"}));
+
+  // Under a name mol2dat chose itself, a device is not written into.
+  fs::create_symlink("/dev/null", folder.path() / "A.DAT");
+  const Outcome chosen = run({"a.xyz"});
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_EQ(chosen.err.rfind("mol2dat: A.DAT: not a regular file", 0), 0u) << chosen.err;
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "A.DAT"));
 }
 
 TEST(Mol2datProgram, NeverWritesOverItsInput) {

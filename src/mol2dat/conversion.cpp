@@ -323,12 +323,13 @@ int convertAll(const Options& options, const Reading& reading, std::ostream& out
       try {
         const Conversion conversion =
             convertStructure(std::move(structure), name, options.input, options);
-        // The names are ours to choose, so one that is the input's is
-        // passed over rather than refused.
+        // The names are ours to choose, so one that is the input's, or a
+        // device or FIFO (written into, it could wait for ever), is passed
+        // over rather than refused.
         std::string output;
         do {
           output = moleculeFileName(conversion.title, inputBase, number, used);
-        } while (isTheInput(options.input, output));
+        } while (isTheInput(options.input, output) || targetKind(output) != TargetKind::Replaced);
         writeConversion(options.input, output, conversion, ", molecule " + std::to_string(number),
                         options.force, out, err);
         ++written;
@@ -425,6 +426,10 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
     const std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
+    // A device or FIFO is written into only when named: under the name
+    // chosen here it is refused.
+    if (!options.output && targetKind(output) != TargetKind::Replaced)
+      reject(output, "not a regular file; give the output's name with -o to write into it");
     // Refused before anything is read.
     if (output != "-") checkOutput(options.input, output, options.force);
 
