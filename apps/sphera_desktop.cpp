@@ -26,6 +26,11 @@
 #include <vector>
 
 #include "pages/sphera_desktop_help.h"
+#include "platform/text.h"
+
+#ifdef SPHERA_DESKTOP_DIALOGS
+#include <SDL.h>
+#endif
 
 namespace {
 
@@ -109,32 +114,60 @@ CopyResult copyInto(const fs::path& target, std::string_view bytes, std::string&
   return result;
 }
 
-// Copies every sample file into `folder`. A sample that cannot be copied is
-// reported and skipped: the viewer still runs on the others.
-void copySamples(const fs::path& samples, const fs::path& folder) {
+// Started from a menu, standard error goes where nobody looks: a failure is
+// also shown in a dialog when there is a display to show it on.
+void tell(const std::string& message) {
+  const std::string line = "sphera-desktop: " + sphera::shownInMessage(message);
+  std::fprintf(stderr, "%s\n", line.c_str());
+#ifdef SPHERA_DESKTOP_DIALOGS
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x && *x) || (wayland && *wayland))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sphera", line.c_str(), nullptr);
+#endif
+}
+
+// Copies every sample file into `folder`; the reason, if one could not be.
+std::optional<std::string> copySamples(const fs::path& samples, const fs::path& folder) {
   std::error_code error;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(samples, error)) {
     if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
-  if (error) {
-    std::fprintf(stderr, "sphera-desktop: cannot list the samples in %s: %s\n", samples.c_str(),
-                 error.message().c_str());
-    return;
-  }
+  if (error) return "cannot list the samples in " + samples.string() + ": " + error.message();
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     std::string bytes;
     std::string why;
-    if (!readWhole(file, bytes)) {
-      std::fprintf(stderr, "sphera-desktop: cannot read the sample %s\n", file.c_str());
-      continue;
-    }
+    if (!readWhole(file, bytes)) return "cannot read the sample " + file.string();
     const fs::path target = folder / file.filename();
-    if (copyInto(target, bytes, why) == CopyResult::Failed) {
-      std::fprintf(stderr, "sphera-desktop: cannot write %s: %s\n", target.c_str(), why.c_str());
-    }
+    if (copyInto(target, bytes, why) == CopyResult::Failed)
+      return "cannot write " + target.string() + ": " + why;
   }
+  return std::nullopt;
+}
+
+// Makes `folder` with every sample in it, or nothing: the samples go to a
+// hidden folder beside it, renamed to its name only once complete (never
+// over anything of that name), so a failed start is tried afresh the next
+// time instead of leaving a folder that looks finished.
+std::optional<std::string> makeFilledFolder(const fs::path& samples, const fs::path& folder) {
+  std::string made =
+      (folder.parent_path() / ("." + folder.filename().string() + ".XXXXXX")).string();
+  if (::mkdtemp(made.data()) == nullptr)
+    return "cannot create " + folder.string() + ": " + systemError();
+  // mkdtemp makes it private; the folder is the user's as any other.
+  const mode_t mask = umask(0);
+  umask(mask);
+  ::chmod(made.c_str(), 0777 & ~mask);
+  std::optional<std::string> failed = copySamples(samples, made);
+  if (!failed &&
+      ::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0 &&
+      errno != EEXIST)
+    failed = "cannot create " + folder.string() + ": " + systemError();
+  std::error_code ignored;
+  if (failed || fs::exists(made, ignored)) fs::remove_all(made, ignored);
+  return failed;
 }
 
 }  // namespace
@@ -156,12 +189,12 @@ int main(int argc, char** argv) {
 
   const std::optional<fs::path> bin = ownFolder();
   if (!bin) {
-    std::fprintf(stderr, "sphera-desktop: cannot find the folder it was installed in\n");
+    tell("cannot find the folder it was installed in");
     return 1;
   }
   const std::optional<fs::path> home = homeFolder();
   if (!home) {
-    std::fprintf(stderr, "sphera-desktop: no home folder (HOME is not set)\n");
+    tell("no home folder (HOME is not set)");
     return 1;
   }
 
@@ -173,21 +206,20 @@ int main(int argc, char** argv) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, signal);
   sigprocmask(SIG_BLOCK, &blocked, &previous);
 
-  // Only the start that creates the folder fills it: after that it is the
+  // Only the start that makes the folder fills it: after that it is the
   // user's, and a sample they deleted stays deleted.
   const fs::path folder = *home / kFolderName;
-  if (::mkdir(folder.c_str(), 0777) == 0) {
-    copySamples(*bin / SPHERA_SAMPLES_FROM_BIN, folder);
-  } else if (errno != EEXIST) {
-    std::fprintf(stderr, "sphera-desktop: cannot create %s: %s\n", folder.c_str(),
-                 systemError().c_str());
-    return 1;
+  struct stat existing {};
+  if (::lstat(folder.c_str(), &existing) != 0) {
+    if (const auto failed = makeFilledFolder(*bin / SPHERA_SAMPLES_FROM_BIN, folder)) {
+      tell(*failed);
+      return 1;
+    }
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 
   if (::chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "sphera-desktop: cannot change to %s: %s\n", folder.c_str(),
-                 systemError().c_str());
+    tell("cannot change to " + folder.string() + ": " + systemError());
     return 1;
   }
   // From a menu nothing would read a terminal, so the program must not fall
@@ -197,7 +229,6 @@ int main(int argc, char** argv) {
   const std::string path = (*bin / program).string();
   char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
   execv(path.c_str(), arguments);
-  std::fprintf(stderr, "sphera-desktop: cannot start %s: %s\n", path.c_str(),
-               systemError().c_str());
+  tell("cannot start " + path + ": " + systemError());
   return 127;
 }

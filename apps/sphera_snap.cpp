@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "snap/share_link.h"
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   try {
     options = parseSnapOptions(args);
   } catch (const UsageError& error) {
-    std::cerr << "sphera-snap: " << error.what() << "\n" << kUsage;
+    std::cerr << "sphera-snap: " << sphera::shownInMessage(error.what()) << "\n" << kUsage;
     return 2;
   }
   if (options.help) {

@@ -13,8 +13,10 @@ target_include_directories(sphera_host PUBLIC src)
 
 include(cmake/pages.cmake)
 
-# Text rules and safe file writing, shared by the machine and the converter.
-set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp src/platform/text.cpp)
+# Text rules and safe file writing (one file or a set of them), shared by the
+# machine and the converter.
+set(common_sources src/platform/atomic_file.cpp src/platform/host_input.cpp
+                   src/platform/output_set.cpp src/platform/text.cpp)
 add_library(sphera_common STATIC ${common_sources})
 target_include_directories(sphera_common PUBLIC src)
 target_link_libraries(sphera_common PUBLIC sphera_host)

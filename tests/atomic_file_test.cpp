@@ -5,7 +5,9 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +104,47 @@ TEST_F(AtomicFile, ALinkAtTheTargetIsReplacedNotFollowed) {
   EXPECT_FALSE(fs::is_symlink("OUT.DAT"));
   EXPECT_EQ(folder_.read("OUT.DAT"), "new");
   EXPECT_EQ(folder_.read("elsewhere"), "keep");
+}
+
+// A FIFO (as a device would be) is written into, never replaced by a
+// regular file, whether named directly or through a link. The test makes
+// its own FIFO: it must never risk a real device.
+TEST_F(AtomicFile, AFifoIsWrittenInPlaceAndStaysAFifo) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  fs::create_symlink("pipe", "link");
+  for (const char* target : {"pipe", "link"}) {
+    std::string received;
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+      // Should the FIFO be replaced, nothing ever comes; the reader gives up.
+      alarm(10);
+      std::FILE* in = std::fopen("pipe", "rb");
+      char buffer[64] = {};
+      const std::size_t n = in ? std::fread(buffer, 1, sizeof buffer - 1, in) : 0;
+      _exit(std::string(buffer, n) == "through the pipe" ? 0 : 1);
+    }
+    EXPECT_EQ(writeFileAtomically(target, writing("through the pipe")), std::nullopt) << target;
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << target;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status("pipe"))) << target;
+    EXPECT_TRUE(fs::is_symlink("link")) << target;
+    EXPECT_EQ(namesIn("."), (std::set<std::string>{"pipe", "link"})) << target;
+  }
+}
+
+// A socket can be neither replaced nor written.
+TEST_F(AtomicFile, OtherKindsOfFileAreRefused) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(writeFileAtomically("socket", writing("x")), "cannot write socket: not a regular file");
+  EXPECT_TRUE(fs::is_socket("socket"));
+  ::close(fd);
 }
 
 // Every way of failing leaves the old file and nothing else, and says why.

@@ -134,6 +134,16 @@ TEST_F(CommandTest, AReadOnlyFolderKeepsItsOldListing) {
   EXPECT_EQ(filesInFolder(), 1u);
 }
 
+// A FIFO where the listing goes is neither replaced nor waited on.
+TEST_F(CommandTest, AListingThatIsNotARegularFileIsNotWritten) {
+  ASSERT_EQ(mkfifo("TEMP.DIR", 0600), 0);
+  EXPECT_EQ(failureOf([] { runCommand("DIR *.dat > TEMP.DIR"); }), "Illegal function call");
+  struct stat status {};
+  ASSERT_EQ(lstat("TEMP.DIR", &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(filesInFolder(), 1u);
+}
+
 TEST_F(CommandTest, RefusesWhatTheBuiltInInterpreterDoesNotKnow) {
   const struct {
     const char* line;

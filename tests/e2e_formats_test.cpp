@@ -4,6 +4,7 @@
 // then drawn by the real sphera16.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -64,6 +65,21 @@ TEST(FormatsDrawn, EachFamilyConvertsAndIsDrawn) {
     for (std::uint32_t pixel : sheet->rgb) lit += pixel != 0;
     EXPECT_GT(lit, 1000);
   }
+}
+
+// The library's own parsers print their errors, quoting the input raw; none
+// of that reaches the terminal, only the converter's one escaped line.
+TEST(FormatsDrawn, TheLibrarysOwnMessagesNeverReachTheTerminal) {
+  if (!kOpenBabelBuilt) GTEST_SKIP() << kWithoutOpenBabel;
+  TempFolder folder;
+  folder.write("bad.cml",
+               "<?xml version=\"1.0\"?>\n<molecule><atomArray>\n"
+               "<atom id=\"a1\" \x1b[2J elementType=\"C\"/></atomArray></molecule>\n");
+  const ProgramRun convert = runHeadless(MOL2DAT_PATH, folder.path(), "", {}, {"bad.cml"});
+  EXPECT_EQ(convert.status, 1);
+  EXPECT_EQ(convert.err.rfind("mol2dat: bad.cml: ", 0), 0u) << convert.err;
+  EXPECT_EQ(convert.err.find('\x1b'), std::string::npos) << convert.err;
+  EXPECT_EQ(std::count(convert.err.begin(), convert.err.end(), '\n'), 1) << convert.err;
 }
 
 // sphera-snap reads the library's formats through mol2dat's own conversion:

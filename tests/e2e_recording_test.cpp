@@ -3,7 +3,9 @@
 // Recordings through the real programs: {record FILE} and {stop} give GIFs
 // whose frames are the screen at the moments the snapshots see it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -135,6 +137,9 @@ TEST_P(Recording, AFileThatCannotBeWrittenIsReportedAndFailsTheSession) {
       {"{record taken}" + waitSteps(2) + "{stop}", "taken"},
       {"{record taken}" + waitSteps(2), "taken"},  // finished as the session ends
       {"{shot missing/s.png}x", "missing/s.png"},
+      // Standard output carries the text: "-" is no picture's name.
+      {"{shot -}x", "Cannot write -: standard output takes no picture"},
+      {"{record -}" + waitSteps(2) + "{stop}", "Cannot record -: standard output"},
   };
   for (const Case& c : cases) {
     const std::set<std::string> before = namesIn(folder_.path());
@@ -146,12 +151,42 @@ TEST_P(Recording, AFileThatCannotBeWrittenIsReportedAndFailsTheSession) {
   }
 }
 
+// The spool is an unnamed file in TMPDIR. When a frame cannot be spooled
+// (here a limit on the size of any file, as a full disc would), the
+// recording ends with a message and the session fails.
+TEST_P(Recording, ASpoolThatCannotTakeAFrameEndsTheRecordingAndFailsTheSession) {
+  const ProgramRun noFolder =
+      run("1\n30\n{record r.gif}" + waitSteps(2) + "{stop}", {{"TMPDIR", "missing"}});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_NE(noFolder.err.find("Cannot record r.gif: no room for the recording"), std::string::npos)
+      << noFolder.err;
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{4096, saved.rlim_max};
+  // Ignored here, ignored in the program: a write past the limit fails
+  // instead of ending it.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ProgramRun full = run("1\n30\n{record r.gif}" + waitSteps(60) + "{stop}");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("Cannot record r.gif: no room for the recording"), std::string::npos)
+      << full.err;
+  EXPECT_FALSE(fs::exists(folder_.path() / "r.gif"));
+}
+
 TEST_P(Recording, AnUnknownAspectIsRefusedBeforeTheProgramStarts) {
   const ProgramRun ran = run("1\n30\n", {{"SPHERA_RECORD_ASPECT", "16:9"}});
   EXPECT_EQ(ran.status, 2);
   EXPECT_NE(ran.err.find("SPHERA_RECORD_ASPECT must be 1:1 or 4:3, not 16:9"), std::string::npos)
       << ran.err;
   EXPECT_EQ(ran.out, "");
+  // What it quotes is escaped.
+  const ProgramRun raw = run("1\n30\n", {{"SPHERA_RECORD_ASPECT", "\x1b[2J"}});
+  EXPECT_EQ(raw.status, 2);
+  EXPECT_NE(raw.err.find("not \\x1B[2J"), std::string::npos) << raw.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Recording, ::testing::ValuesIn(kPrograms),

@@ -3,10 +3,13 @@
 // sphera-snap against the programs themselves: its sheet is the program's
 // own snapshot, its spin the sheet's cells, its strip the playback's screens.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -204,6 +207,9 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
   for (int i = 0; i <= 200; ++i) many << "7 " << i << " 0 0 1\r\n";
   many.close();
   std::ofstream(folder_.path() / "in/bad.xyz") << "2\nbroken\nO 0 0 0\n";
+  // The library's HyperChem reader crashes on an atom that lists fewer
+  // bonds than it claims.
+  std::ofstream(folder_.path() / "in/crash.hin") << "mol 1 \"w\"\natom 1 - O ** - 0 0 0 0 5 2 s\n";
   fs::create_directory(folder_.path() / "in/taken.gif");
 
   const FailureCase cases[] = {
@@ -217,8 +223,12 @@ TEST_P(Snap, FailuresSayWhyFailAndLeaveNothingBehind) {
       {{"in/MANY.DAT"}, "Molecule has more than 200 atoms in module SPHERA"},
       {{"in/bad.xyz"}, "bad.xyz"},
   };
+  std::vector<FailureCase> all(std::begin(cases), std::end(cases));
+#if SPHERA_HAVE_OPENBABEL
+  all.push_back({{"in/crash.hin"}, "crash.hin: Open Babel"});
+#endif
   const std::set<std::string> before = namesIn(folder_.path() / "in");
-  for (const FailureCase& c : cases) {
+  for (const FailureCase& c : all) {
     const ProgramRun ran = snap(c.args);
     EXPECT_EQ(ran.status, 1) << c.args[0];
     EXPECT_NE(ran.err.find(c.mentions), std::string::npos) << ran.err;
@@ -240,13 +250,75 @@ TEST_P(Snap, AReadOnlyFolderTakesNoOutputAndTheRunFails) {
   EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
 }
 
+// A run either writes all its outputs or leaves every file as it was: a
+// rename that fails (a name too long for the file system) puts back the
+// sheet already renamed over the old one. Outputs that are one file, a
+// read-only output and "-" are refused before anything is drawn.
+TEST_P(Snap, OutputsAreAllOrNoneAndRefusedWhenTheyCannotBeKept) {
+  std::ofstream(folder_.path() / "s.png") << "old";
+  std::ofstream(folder_.path() / "locked.png") << "keep";
+  fs::permissions(folder_.path() / "locked.png", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory_symlink(".", folder_.path() / "here");
+  const std::string tooLong(300, 'n');
+  const FailureCase cases[] = {
+      {{"in/ETHANOL.DAT", "--sheet", "s.png", "--spin", tooLong + ".gif"}, "File name too long"},
+      {{"in/ETHANOL.DAT", "--sheet", "s.png", "--spin", "here/s.png"}, "names the same file"},
+      {{"in/ETHANOL.DAT", "--sheet", "locked.png"}, "locked.png: is read-only"},
+      {{"in/ETHANOL.DAT", "--sheet", "-"}, "standard output"},
+      {{"in/ETHANOL.DAT", "--sheet", "no\x1b[2Jwhere/s.png"}, "no\\x1B[2Jwhere/s.png"},
+  };
+  for (const FailureCase& c : cases) {
+    const ProgramRun ran = snap(c.args);
+    EXPECT_EQ(ran.status, 1) << c.args.back();
+    EXPECT_NE(ran.err.find(c.mentions), std::string::npos) << ran.err;
+    EXPECT_EQ(namesIn(folder_.path()),
+              (std::set<std::string>{"in", "tmp", "s.png", "locked.png", "here"}));
+    std::ifstream sheet(folder_.path() / "s.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sheet), {}), "old") << c.args.back();
+  }
+  const ProgramRun forced = snap({"in/ETHANOL.DAT", "--sheet", "locked.png", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(readPng(folder_.path() / "locked.png").has_value());
+}
+
+// A temporary folder with no room (a limit on the size of any file, as a
+// full disc would be) is said to be that, not an input that cannot be read.
+TEST_P(Snap, NoRoomForTheMoleculeIsNotAnUnreadableInput) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{64, saved.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ProgramRun ran = snap({"in/ETHANOL.DAT", "--sheet", "s.png"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("cannot write the molecule in the temporary folder"), std::string::npos)
+      << ran.err;
+  EXPECT_EQ(ran.err.find("cannot read"), std::string::npos) << ran.err;
+  EXPECT_TRUE(namesIn(folder_.path() / "tmp").empty());
+}
+
+// An output that is a device is written into, never replaced; the test
+// reaches the null device only through a link of its own.
+TEST_P(Snap, ADeviceOutputIsWrittenInPlace) {
+  fs::create_symlink("/dev/null", folder_.path() / "null.png");
+  const ProgramRun ran = snap({"in/ETHANOL.DAT", "--sheet", "null.png", "--spin", "s.gif"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "null.png"));
+  EXPECT_TRUE(readGif(folder_.path() / "s.gif").has_value());
+}
+
 TEST_P(Snap, BadOptionsPrintUsageAndAskingForItPrintsItAlone) {
   const std::vector<std::string> cases[] = {
       {},
       {"in/ETHANOL.DAT", "--fps", "0"},
       {"in/ETHANOL.DAT", "--fps", "51"},
       {"in/ETHANOL.DAT", "--theta", "steep"},
+      {"in/ETHANOL.DAT", "--theta", "\x1b[2J"},
       {"in/ETHANOL.DAT", "--theta", "30 "},
+      // Valid, but longer than the prompt takes: refused, never cut.
+      {"in/ETHANOL.DAT", "--theta", "30." + std::string(253, '0')},
       {"in/ETHANOL.DAT", "--aspect", "16:9"},
       {"in/ETHANOL.DAT", "--program", "8"},
       {"in/ETHANOL.DAT", "--sheet"},
@@ -260,6 +332,7 @@ TEST_P(Snap, BadOptionsPrintUsageAndAskingForItPrintsItAlone) {
     const ProgramRun ran = runHeadless(kSpheraSnap, folder_.path(), "", {}, words);
     EXPECT_EQ(ran.status, 2) << (args.empty() ? "(none)" : args.back());
     EXPECT_NE(ran.err.find("Usage: sphera-snap INPUT"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.find('\x1b'), std::string::npos) << ran.err;
     EXPECT_EQ(namesIn(folder_.path()), (std::set<std::string>{"in", "tmp"}));
   }
   // Asking for the help or the version needs no input.

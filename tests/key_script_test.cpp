@@ -67,7 +67,7 @@ TEST(KeyScript, TypesCharactersAndTokensInOrder) {
 }
 
 struct BadCase {
-  const char* script;
+  std::string script;
   const char* mentions;  // the token and where it stands
 };
 
@@ -85,6 +85,9 @@ TEST(KeyScript, RefusesMalformedTokensNamingThemAndTheirPlace) {
       {"{shot}", "\"{shot}\""},
       {"{shot   }", "\"{shot   }\""},
       {"{record}", "\"{record}\""},
+      {std::string("{shot a\0b.png}", 14), "\"{shot a\\x00b.png}\""},
+      {"{record a\tb.gif}", "\"{record a\\x09b.gif}\""},
+      {"{shot a\x1b[2J}", "\"{shot a\\x1B[2J}\""},
       {"{stop now}", "\"{stop now}\""},
       {"{}", "\"{}\""},
       {"x\xC3\xA9", "0xC3 at line 1, column 2"},

@@ -87,15 +87,16 @@ TEST(Mol2datMolecules, LaterRecordsKeepTheFilesLineNumbers) {
   EXPECT_EQ(second.err, "mol2dat: a.sdf:12: coordinate 'x.0000' is not a number\n");
   EXPECT_FALSE(fs::exists(folder.path() / "OUT.DAT"));
 
-  // A broken record after the one wanted stops only the counting.
+  // Records other than the one wanted are counted, not read: a broken one
+  // is no concern of a run that does not convert it.
   Outcome first = run({"a.sdf", "-o", "OUT.DAT"});
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "mol2dat: wrote OUT.DAT (1 atoms, molecule 1 of at least 1)\n");
-  EXPECT_NE(first.err.find("a.sdf:12: coordinate 'x.0000'"), std::string::npos) << first.err;
+  EXPECT_EQ(first.out, "mol2dat: wrote OUT.DAT (1 atoms, molecule 1 of 2)\n");
+  EXPECT_EQ(first.err.find("x.0000"), std::string::npos) << first.err;
 
   Outcome beyond = run({"a.sdf", "--index", "3", "-o", "OUT.DAT"});
   EXPECT_EQ(beyond.status, 1);
-  EXPECT_EQ(beyond.err, "mol2dat: a.sdf:12: coordinate 'x.0000' is not a number\n");
+  EXPECT_EQ(beyond.err, "mol2dat: a.sdf: holds 2 molecules, so there is no number 3\n");
 
   folder.write("b.xyz", "1\n\nC 0 0 0\n2\n\nC 0 0 0\nQ 0 0 0\n");
   Outcome xyz = run({"b.xyz", "--index", "2", "-o", "OUT.DAT"});
@@ -235,6 +236,31 @@ TEST(Mol2datResidues, OneDiscPerResidueAtItsCentreCoveringItsAtoms) {
     EXPECT_EQ(folder.read("P.DAT"), c.dat);
     EXPECT_EQ(r.out, "mol2dat: wrote P.DAT (" + c.summary + ")\n");
   }
+}
+
+// A residue is a run of atoms under one key: numbering that wraps past
+// 9999 comes back to numbers already used, and hybrid-36 numbers do not
+// parse; neither merges residues that lie apart.
+TEST(Mol2datResidues, AResidueEndsWhereItsFieldsChange) {
+  TempFolder folder;
+  const auto atom = [](int serial, const char* residue, const char* number, double x) {
+    char line[100];
+    std::snprintf(line, sizeof line,
+                  "ATOM  %5d  CA  %s A%4s    %8.3f   0.000   0.000  1.00  0.00           C\n",
+                  serial, residue, number, x);
+    return std::string(line);
+  };
+  folder.write("wrapped.pdb",
+               atom(1, "ALA", "9999", 0) + atom(2, "GLY", "0", 40) + atom(3, "ALA", "9999", 80));
+  folder.write("h36.pdb", atom(1, "ALA", "A000", 0) + atom(2, "ALA", "A001", 40));
+  folder.write("bare.pdb", atom(1, "   ", "    ", 0) + atom(2, "   ", "    ", 40));
+  Outcome wrapped = run({"wrapped.pdb", "--residues", "-o", "W.DAT"});
+  EXPECT_EQ(wrapped.out, "mol2dat: wrote W.DAT (3 residues from 3 atoms)\n") << wrapped.err;
+  Outcome h36 = run({"h36.pdb", "--residues", "-o", "H.DAT"});
+  EXPECT_EQ(h36.out, "mol2dat: wrote H.DAT (2 residues from 2 atoms)\n") << h36.err;
+  Outcome bare = run({"bare.pdb", "--residues", "-o", "B.DAT"});
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.err.rfind("mol2dat: bare.pdb: names no residues", 0), 0u) << bare.err;
 }
 
 TEST(Mol2datResidues, WhatCannotBeDrawnSaysWhatWouldHelp) {

@@ -4,20 +4,27 @@
 // the built-in readers checked against the library on the same files.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "built_features.h"
 #include "mol2dat/converter.h"
 #include "mol2dat/elements.h"
+#include "mol2dat/library_child.h"
 #include "mol2dat/openbabel_reader.h"
 #include "mol2dat/records.h"
 #include "mol2dat_support.h"
+#include "platform/stop_request.h"
 #include "test_support.h"
 
 namespace sphera::mol2dat {
@@ -118,6 +125,84 @@ TEST_F(Mol2datSmiles, NamesInvalidStringsAndInChI) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "X.DAT"));
+}
+
+// A reader that crashes on a malformed file (this HyperChem atom claims
+// five bonds and lists one) takes down only the child it runs in: the run
+// says which file and fails, with nothing written.
+TEST_F(Mol2datLibrary, ACrashInTheLibraryIsAMessageAboutTheFile) {
+  TempFolder folder;
+  folder.write("crash.hin", "mol 1 \"w\"\natom 1 - O ** - 0 0 0 0 5 2 s\nendmol 1\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"crash.hin"}, std::vector<std::string>{"crash.hin", "--all"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("mol2dat: crash.hin: Open Babel ", 0), 0u) << r.err;
+    EXPECT_EQ(testing::folderContents(folder.path()), std::set<std::string>{"crash.hin"});
+  }
+}
+
+// A stop request while the library works ends its child and the run at
+// once. The work here tells its parent to stop and then waits for ever; the
+// whole exchange runs in a process of its own, whose stop flag it sets.
+TEST_F(Mol2datLibrary, AStopRequestEndsTheLibrarysWork) {
+#if SPHERA_HAVE_OPENBABEL
+  const pid_t tested = fork();
+  ASSERT_GE(tested, 0);
+  if (tested == 0) {
+    alarm(20);
+    watchStopSignals(false);
+    std::string message;
+    try {
+      runInChild(
+          "slow.cml",
+          [](const StructureSink&) {
+            ::kill(getppid(), SIGTERM);
+            for (;;) pause();
+          },
+          [](Structure&&, int) {});
+    } catch (const ConversionError& e) {
+      message = e.what();
+    }
+    _exit(message == "slow.cml: interrupted" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(tested, &status, 0), tested);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
+}
+
+// Atoms are counted, hydrogens to be added included, before anything is
+// built: a molecule too large is refused at once, not after minutes of
+// building. The size limit holds for the library's formats too.
+TEST_F(Mol2datLibrary, TooLargeIsRefusedBeforeTheLibraryWorks) {
+  TempFolder folder;
+  std::string flat = "flat\n  sphera  2D\n\n300  0  0  0  0  0  0  0  0  0999 V2000\n";
+  for (int i = 0; i < 300; ++i)
+    flat += "    " + std::to_string(i) + ".0000    0.0000    0.0000 C   0  0  0  0  0  0\n";
+  flat += "M  END\n";
+  folder.write("flat.mol", flat);
+  { std::ofstream huge(folder.path() / "huge.cml"); }
+  fs::resize_file(folder.path() / "huge.cml", (std::uintmax_t{256} << 20) + 1);
+  const std::string chain(1600, 'C');
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--smiles", chain, "-o", "X.DAT"},
+       "mol2dat: SMILES 'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC...': 4802 atoms, but the viewer "
+       "holds at most 200; use --first N to keep the first N\n"},
+      {{"--smiles", chain, "-o", "X.DAT", "--first", "10"},
+       "mol2dat: SMILES 'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC...': 4802 atoms with their "
+       "hydrogens, but 3D coordinates are built for at most 500\n"},
+      {{"flat.mol", "--build-3d", "-o", "X.DAT"},
+       "mol2dat: flat.mol: 300 atoms, but the viewer holds at most 200; use --first N to keep "
+       "the first N\n"},
+      {{"huge.cml", "-o", "X.DAT"}, "mol2dat: cannot read huge.cml: larger than 256 MiB\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, message);
   }
   EXPECT_FALSE(fs::exists(folder.path() / "X.DAT"));
 }

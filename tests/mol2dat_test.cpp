@@ -304,6 +304,32 @@ TEST(Mol2datProgram, FailedWritesLeaveNoFileAndKeepTheOldOne) {
   EXPECT_EQ(folder.read("OLD.DAT"), "7 0.5000 0.0000 0.0000 1.70\r\n");
 }
 
+// An output that is not a regular file is written into, never replaced:
+// through a link to the null device (the test never names a device itself,
+// so a fault can only replace its own link), and "-" is standard output.
+TEST(Mol2datProgram, DevicesAreWrittenInPlaceAndADashIsStandardOutput) {
+  TempFolder folder;
+  folder.write("a.xyz", xyzOf(1));
+  fs::create_symlink("/dev/null", folder.path() / "NULL.DAT");
+  const Outcome toDevice = run({"a.xyz", "-o", "NULL.DAT"});
+  EXPECT_EQ(toDevice.status, 0) << toDevice.err;
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "NULL.DAT"));
+  EXPECT_EQ(toDevice.err, "");
+
+  const Outcome toOut = run({"a.xyz", "-o", "-"});
+  EXPECT_EQ(toOut.status, 0) << toOut.err;
+  EXPECT_EQ(toOut.out, "7 0.5000 0.0000 0.0000 1.70\r\n");
+  EXPECT_EQ(toOut.err, "mol2dat: wrote standard output (1 atoms)\n");
+  EXPECT_EQ(folderContents(folder.path()), (std::set<std::string>{"a.xyz", "NULL.DAT"}));
+
+  // Under a name mol2dat chose itself, a device is not written into.
+  fs::create_symlink("/dev/null", folder.path() / "A.DAT");
+  const Outcome chosen = run({"a.xyz"});
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_EQ(chosen.err.rfind("mol2dat: A.DAT: not a regular file", 0), 0u) << chosen.err;
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "A.DAT"));
+}
+
 TEST(Mol2datProgram, NeverWritesOverItsInput) {
   TempFolder folder;
   const std::string xyz = xyzOf(1);

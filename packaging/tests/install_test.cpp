@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -415,6 +417,29 @@ TEST_F(Launcher, FirstStartFillsTheFolderAndLaterStartsLeaveItToTheUser) {
   // No temporary copy is left behind.
   for (const auto& entry : fs::directory_iterator(folder())) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+// A first start that cannot copy every sample (a full disc: here a limit on
+// the size of any file) leaves no folder, says why, and the next start
+// copies them all.
+TEST_F(Launcher, AFailedFirstCopyLeavesNothingAndIsTriedAgain) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit small{1024, saved.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome full = start({"16"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("sphera-desktop: cannot write"), std::string::npos) << full.err;
+  EXPECT_TRUE(fs::is_empty(home_.path()));
+
+  const Outcome again = start({"16"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const std::string& name : sampleNames()) {
+    EXPECT_EQ(slurp(folder() / name), slurp(kStage / "share/sphera/samples" / name)) << name;
   }
 }
 

@@ -3,11 +3,14 @@
 // Encoding the frames with giflib into the spool.
 #include "capture/gif_recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "capture/scaler.h"
@@ -33,6 +36,28 @@ int bitsFor(std::size_t colours) {
 }
 
 std::int64_t hundredths(std::int64_t us) { return std::max<std::int64_t>(us, 0) / 10'000; }
+
+// An unnamed file in TMPDIR (else /tmp), where the user keeps such files:
+// it has no name to leave behind, whatever ends the program.
+std::FILE* openSpool() {
+  const char* setting = std::getenv("TMPDIR");
+  const std::string folder = setting != nullptr && *setting != '\0' ? setting : "/tmp";
+  int fd = -1;
+#ifdef O_TMPFILE
+  // A file system without unnamed files refuses; a named file, removed at
+  // once, does as well (and says why a missing folder cannot take one).
+  fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+#endif
+  if (fd < 0) {
+    std::string name = folder + "/.sphera-spool.XXXXXX";
+    fd = ::mkstemp(name.data());
+    if (fd < 0) return nullptr;
+    ::unlink(name.c_str());
+  }
+  std::FILE* file = ::fdopen(fd, "w+b");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
 
 }  // namespace
 
@@ -67,7 +92,7 @@ std::optional<std::string> GifRecorder::start(int width, int height,
   written_.assign(pixels, 0);
   pending_.assign(pixels, 0);
 
-  spool_ = std::tmpfile();
+  spool_ = openSpool();
   if (spool_ == nullptr) return std::string("no room for the recording: ") + std::strerror(errno);
   int error = 0;
   gif_ = EGifOpen(spool_, toSpool, &error);
@@ -179,6 +204,12 @@ void GifRecorder::writePending(int delay_cs) {
       failWith(gif_->Error);
       return;
     }
+  }
+  // Each frame reaches the spool file as it is taken, so that a full disc
+  // ends the recording there and then, not unseen at its end.
+  if (std::fflush(spool_) != 0) {
+    failWith(E_GIF_ERR_WRITE_FAILED);
+    return;
   }
   // The pending picture is now what the GIF shows; the next frame
   // overwrites the other buffer whole.

@@ -8,7 +8,7 @@
 // hundredths of a second counted from the recording's start, so rounding
 // never builds up: frames at 30 a second get 3, 3, 4, 3, 3, 4, ...
 //
-// The encoded bytes go to an unnamed spool file while recording (memory
+// The encoded bytes go to an unnamed spool file in TMPDIR while recording (memory
 // stays one or two pictures, however long it runs, and a killed program
 // leaves nothing behind); `writeTo` copies the finished GIF to its file.
 #pragma once
@@ -51,6 +51,10 @@ class GifRecorder {
 
   // After a successful `finish`: copies the GIF into `out`.
   bool writeTo(std::FILE* out) const;
+
+  // Why the recording stopped by itself (a frame that could not be
+  // spooled), if it did.
+  const std::optional<std::string>& failure() const { return error_; }
 
   // Frames stored (or waiting for their delay) so far.
   int frames() const { return frames_; }

@@ -26,6 +26,11 @@ void report(const std::string& path, const char* what) {
 }  // namespace
 
 bool writeFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& body) {
+  if (path == "-") {
+    // Standard output carries the session's text, not a picture.
+    report(path, "standard output takes no picture; name a file");
+    return false;
+  }
   std::optional<std::string> failure = writeFileAtomically(path, body);
   if (!failure) return true;
   // Messages on standard error start with a capital, as report()'s do.

@@ -13,6 +13,10 @@
 namespace sphera {
 
 bool ScreenRecording::start(const Screen& screen, const std::string& path, PictureAspect aspect) {
+  if (path == "-") {
+    std::fprintf(stderr, "Cannot record -: standard output takes no picture; name a file\n");
+    return false;
+  }
   if (screen.mode() == ScreenMode::None) {
     std::fprintf(stderr, "Cannot record %s: the screen shows nothing yet\n",
                  shownInMessage(path).c_str());
@@ -34,6 +38,12 @@ bool ScreenRecording::frame(const Screen& screen, std::int64_t at_us, bool alway
   if (!active() || (!always && screen.changes() == framedChanges_)) return false;
   framedChanges_ = screen.changes();
   recorder_.addFrame(screen.pixels(), at_us);
+  if (!recorder_.recording()) {
+    // The spool is full: the recording is over, and says so.
+    std::fprintf(stderr, "Cannot record %s: %s\n", shownInMessage(path_).c_str(),
+                 recorder_.failure().value_or("the recording stopped").c_str());
+    return false;
+  }
   return true;
 }
 
@@ -77,7 +87,10 @@ std::int64_t LiveRecording::elapsed_us() const {
 }
 
 void LiveRecording::frame(const Screen& screen) {
-  if (active()) recording_.frame(screen, elapsed_us());
+  if (!active()) return;
+  recording_.frame(screen, elapsed_us());
+  // A recording that ended by itself leaves no claimed file behind.
+  if (!active() && claimed_) std::remove(path().c_str());
 }
 
 bool LiveRecording::stop() {

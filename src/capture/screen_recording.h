@@ -28,6 +28,8 @@ class ScreenRecording {
 
   // A frame shown from `at_us`, when the screen has changed since the last
   // one; with `always`, even when it has not. True when a frame was taken.
+  // A frame that cannot be spooled ends the recording, with a message on
+  // standard error; it is then no longer active.
   bool frame(const Screen& screen, std::int64_t at_us, bool always = false);
 
   // The last frame lasts until `end_us`; the GIF is then written to its

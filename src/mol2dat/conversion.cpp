@@ -23,7 +23,9 @@
 #include "mol2dat/orient.h"
 #include "mol2dat/records.h"
 #include "mol2dat/residues.h"
+#include "platform/atomic_file.h"
 #include "platform/host_input.h"
+#include "platform/output_set.h"
 #include "platform/text.h"
 
 namespace sphera::mol2dat {
@@ -133,7 +135,9 @@ Conversion convertStructure(Structure structure, const std::string& name, const 
     return conversion;
   }
 
-  if (structure.residues.empty())
+  // Records cut short of their residue fields name no residue either.
+  if (std::all_of(structure.residues.begin(), structure.residues.end(),
+                  [](const AtomResidue& r) { return r.name.empty(); }))
     reject(name, "names no residues; --residues needs a protein or nucleic acid file (PDB, mmCIF)");
   // The molecule is turned as a whole and its discs follow its atoms.
   if (options.orient) orientToPrincipalAxes(atoms);
@@ -167,32 +171,52 @@ Conversion convertStructure(Structure structure, const std::string& name, const 
   return conversion;
 }
 
-// Replacing the input would lose the only copy of what was converted.
-// Comparing device and inode catches every other name of it (a symbolic or
-// hard link, "./" in front).
+// Replacing the input would lose the only copy of what was converted; a
+// read-only file says its owner wants it kept (--force overrides that). The
+// input is told by device and inode, so every other name of it (a symbolic
+// or hard link, "./" in front) is caught. Other refusals are left to the
+// write, which words them.
+void checkOutput(const std::string& input, const std::string& output, bool force) {
+  OutputSet outputs(input, force);
+  const auto problem = outputs.add(output);
+  if (!problem) return;
+  switch (problem->refusal) {
+    case OutputRefusal::IsInput:
+      reject(output, "is the input file; give another output name with -o");
+    case OutputRefusal::ReadOnly:
+      reject(output, "is read-only; not replaced (use --force to replace it)");
+    case OutputRefusal::NotAFile:
+      reject(output, "not a regular file, a device or a FIFO; not written");
+    default:
+      return;
+  }
+}
+
 bool isTheInput(const std::string& input, const std::string& output) {
-  struct stat in {};
-  struct stat out {};
-  return !input.empty() && ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
-         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  OutputSet outputs(input, true);
+  const auto problem = outputs.add(output);
+  return problem && problem->refusal == OutputRefusal::IsInput;
 }
 
-// A read-only file says its owner wants it kept; --force overrides that.
-void refuseReadOnly(const std::string& output, bool force) {
-  struct stat out {};
-  if (force || ::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return;
-  if ((out.st_mode & 0222) == 0 || ::access(output.c_str(), W_OK) != 0)
-    reject(output, "is read-only; not replaced (use --force to replace it)");
-}
-
-void writeConversion(const std::string& output, const Conversion& conversion,
-                     const std::string& suffix, bool force, std::ostream& out, std::ostream& err) {
-  refuseReadOnly(output, force);
+void writeConversion(const std::string& input, const std::string& output,
+                     const Conversion& conversion, const std::string& suffix, bool force,
+                     std::ostream& out, std::ostream& err) {
+  if (output == "-") {
+    // Standard output carries the file alone; the summary goes beside it.
+    out << conversion.datBytes;
+    out.flush();
+    if (!out) reject("standard output", "cannot write");
+    err << "mol2dat: wrote standard output (" << conversion.counts << suffix << ")\n";
+    return;
+  }
+  checkOutput(input, output, force);
   writeDatFile(output, conversion.datBytes);
-  if (!isViewerName(std::filesystem::path(output).filename().string()))
-    err << "mol2dat: warning: " << output
+  const std::string shown = shownInMessage(output);
+  if (targetKind(output) == TargetKind::Replaced &&
+      !isViewerName(std::filesystem::path(output).filename().string()))
+    err << "mol2dat: warning: " << shown
         << " is not an upper-case 8.3 name ending in .DAT; the viewer may not list it\n";
-  out << "mol2dat: wrote " << output << " (" << conversion.counts << suffix << ")\n";
+  out << "mol2dat: wrote " << shown << " (" << conversion.counts << suffix << ")\n";
 }
 
 // How the input is read: by which reader, as which format.
@@ -221,11 +245,19 @@ Reading chooseReader(const Options& options) {
   return {std::nullopt, *code};
 }
 
-void readInput(const Options& options, const Reading& reading, const StructureSink& sink) {
+// With `only`, the built-in readers read that molecule alone and count the
+// rest; the library reads each in turn. Returns the count the built-in
+// readers give, or 0.
+int readInput(const Options& options, const Reading& reading, const StructureSink& sink,
+              std::optional<int> only = std::nullopt) {
   if (reading.builtin)
-    readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink);
+    return readBuiltinRecords(readInputFile(options.input), options.input, *reading.builtin, sink,
+                              only);
   else
-    readWithLibrary(options.input, reading.code, {options.addHydrogens, options.build3d}, sink);
+    readWithLibrary(options.input, reading.code,
+                    {options.addHydrogens, options.build3d, !options.first && !options.residues},
+                    sink);
+  return 0;
 }
 
 std::string moleculeName(const std::string& input, int number, int count) {
@@ -234,14 +266,17 @@ std::string moleculeName(const std::string& input, int number, int count) {
 
 // A molecule given by a line notation, as messages name it.
 std::string notationLabel(const Options& options) {
-  return options.smiles ? "SMILES '" + *options.smiles + "'" : "InChI '" + *options.inchi + "'";
+  // Quoted in part: a string of any length gives a short message.
+  return options.smiles ? "SMILES " + quotedInput(*options.smiles)
+                        : "InChI " + quotedInput(*options.inchi);
 }
 
 // The molecule a line notation gives; its name, if any, is its title.
 Conversion convertNotation(const Options& options) {
   const std::string label = notationLabel(options);
   Structure structure = fromLineNotation(options.smiles ? *options.smiles : *options.inchi,
-                                         options.smiles ? "smi" : "inchi", label);
+                                         options.smiles ? "smi" : "inchi", label,
+                                         {false, false, !options.first && !options.residues});
   return convertStructure(std::move(structure), label, label, options);
 }
 
@@ -251,10 +286,14 @@ Conversion convertFromFile(const Options& options, const Reading& reading) {
   int count = 0;
   std::string unread;
   try {
-    readInput(options, reading, [&](Structure&& structure, int number) {
-      count = number;
-      if (number == wanted) chosen = std::move(structure);
-    });
+    const int counted = readInput(
+        options, reading,
+        [&](Structure&& structure, int number) {
+          count = number;
+          if (number == wanted) chosen = std::move(structure);
+        },
+        wanted);
+    count = std::max(count, counted);
   } catch (const ConversionError& e) {
     // A broken record after the one wanted only stops the counting.
     if (!chosen) throw;
@@ -284,14 +323,15 @@ int convertAll(const Options& options, const Reading& reading, std::ostream& out
       try {
         const Conversion conversion =
             convertStructure(std::move(structure), name, options.input, options);
-        // The names are ours to choose, so one that is the input's is
-        // passed over rather than refused.
+        // The names are ours to choose, so one that is the input's, or a
+        // device or FIFO (written into, it could wait for ever), is passed
+        // over rather than refused.
         std::string output;
         do {
           output = moleculeFileName(conversion.title, inputBase, number, used);
-        } while (isTheInput(options.input, output));
-        writeConversion(output, conversion, ", molecule " + std::to_string(number), options.force,
-                        out, err);
+        } while (isTheInput(options.input, output) || targetKind(output) != TargetKind::Replaced);
+        writeConversion(options.input, output, conversion, ", molecule " + std::to_string(number),
+                        options.force, out, err);
         ++written;
       } catch (const ConversionError& e) {
         // One bad record does not stop the others.
@@ -376,7 +416,7 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
       if (output.empty())
         reject(notationLabel(options),
                "give the file's name with -o, or a name after the string ('CCO ethanol')");
-      writeConversion(output, conversion, "", options.force, out, err);
+      writeConversion({}, output, conversion, "", options.force, out, err);
       return 0;
     }
 
@@ -386,15 +426,17 @@ int runConversion(const Options& options, std::ostream& out, std::ostream& err) 
     const std::string output = options.output ? *options.output : dosOutputName(options.input);
     if (output.empty())
       reject(options.input, "no DOS file name can be made from this name; give one with -o");
-    // Both refused before anything is read.
-    if (isTheInput(options.input, output))
-      reject(output, "is the input file; give another output name with -o");
-    refuseReadOnly(output, options.force);
+    // A device or FIFO is written into only when named: under the name
+    // chosen here it is refused.
+    if (!options.output && targetKind(output) != TargetKind::Replaced)
+      reject(output, "not a regular file; give the output's name with -o to write into it");
+    // Refused before anything is read.
+    if (output != "-") checkOutput(options.input, output, options.force);
 
     const Conversion conversion = convertFromFile(options, reading);
     const bool several = conversion.count > 1 || !conversion.unread.empty();
     const std::string of = conversion.unread.empty() ? " of " : " of at least ";
-    writeConversion(output, conversion,
+    writeConversion(options.input, output, conversion,
                     several ? ", molecule " + std::to_string(conversion.number) + of +
                                   std::to_string(conversion.count)
                             : "",

@@ -23,7 +23,8 @@ void readWithLibrary(const std::string& path, const std::string&, const LibraryO
   missing(path);
 }
 
-Structure fromLineNotation(std::string_view, const std::string&, const std::string& label) {
+Structure fromLineNotation(std::string_view, const std::string&, const std::string& label,
+                           const LibraryOptions&) {
   missing(label);
 }
 

@@ -29,11 +29,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "mol2dat/converter.h"
+#include "mol2dat/dat_file.h"
+#include "mol2dat/library_child.h"
 #include "mol2dat/molecule.h"
 #include "mol2dat/orient.h"
 #include "mol2dat/text_lines.h"
+#include "platform/host_input.h"
 #include "platform/text.h"
 
 namespace sphera::mol2dat {
@@ -120,7 +125,29 @@ void completeHydrogens(ob::OBMol& mol) {
   mol.AddHydrogens();
 }
 
-void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, const std::string& label) {
+// Counted before anything is built: the builder and the force field take
+// minutes and gigabytes on a molecule the viewer would refuse anyway.
+void checkBuildSize(ob::OBMol& mol, bool keepHydrogens, bool everyAtomShown,
+                    const std::string& label) {
+  std::size_t heavy = 0;
+  std::size_t hydrogens = 0;
+  FOR_ATOMS_OF_MOL(a, mol) {
+    (a->GetAtomicNum() == 1 ? hydrogens : heavy) += 1;
+    hydrogens += a->GetImplicitHCount();
+  }
+  const std::size_t shown = keepHydrogens ? heavy + hydrogens : heavy;
+  if (everyAtomShown && shown > static_cast<std::size_t>(kMaxAtoms))
+    reject(label, std::to_string(shown) + " atoms, but the viewer holds at most " +
+                      std::to_string(kMaxAtoms) + "; use --first N to keep the first N");
+  if (heavy + hydrogens > static_cast<std::size_t>(kMaxBuiltAtoms))
+    reject(label, std::to_string(heavy + hydrogens) +
+                      " atoms with their hydrogens, but 3D coordinates are built for at most " +
+                      std::to_string(kMaxBuiltAtoms));
+}
+
+void buildCoordinates(ob::OBMol& mol, bool keepHydrogens, bool everyAtomShown,
+                      const std::string& label) {
+  checkBuildSize(mol, keepHydrogens, everyAtomShown, label);
   makeBuildsRepeatable();
   mol.AddHydrogens();
   ob::OBBuilder builder;
@@ -226,10 +253,10 @@ std::optional<std::string> libraryFormatOfFile(std::string_view path) {
   return extension;
 }
 
-void readWithLibrary(const std::string& path, const std::string& code,
-                     const LibraryOptions& options, const StructureSink& sink) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) reject(path, std::string("cannot open: ") + std::strerror(errno));
+namespace {
+
+void readInChild(std::istream& in, const std::string& path, const std::string& code,
+                 const LibraryOptions& options, const StructureSink& sink) {
   ob::OBConversion conversion;
   if (!conversion.SetInFormat(lowerCase(code).c_str()))
     reject(path, "Open Babel does not read format '" + code + "'");
@@ -270,7 +297,8 @@ void readWithLibrary(const std::string& path, const std::string& code,
       LibraryQuiet quiet;
       if (options.addHydrogens) completeHydrogens(mol);
       if (options.build3d && mol.GetDimension() != 3) {
-        buildCoordinates(mol, options.addHydrogens, label);
+        buildCoordinates(mol, options.addHydrogens, options.everyAtomShown,
+                         number == 1 ? path : label);
         built = true;
       }
     }
@@ -280,21 +308,50 @@ void readWithLibrary(const std::string& path, const std::string& code,
   }
 }
 
-Structure fromLineNotation(std::string_view text, const std::string& code,
-                           const std::string& label) {
-  ob::OBConversion conversion;
-  if (!conversion.SetInFormat(code.c_str())) reject(label, "Open Babel does not read " + code);
-  ob::OBMol mol;
-  LibraryQuiet quiet;
-  const bool read = guarded(label, [&] { return conversion.ReadString(&mol, std::string(text)); });
-  if (!read || mol.NumAtoms() == 0) {
-    const std::string why = LibraryQuiet::problem(ob::obWarning);
-    reject(label, !why.empty()    ? why
-                  : code == "smi" ? "not a valid SMILES string"
-                                  : "not a valid " + code + " string");
+}  // namespace
+
+void readWithLibrary(const std::string& path, const std::string& code,
+                     const LibraryOptions& options, const StructureSink& sink) {
+  std::string bytes;
+  try {
+    bytes = readWholeFile(path, kMaxInputBytes);
+  } catch (const InputError& error) {
+    throw ConversionError(shownInMessage(error.what()));
   }
-  buildCoordinates(mol, true, label);
-  return asBuilt(toStructure(mol, label));
+  runInChild(
+      path,
+      [&](const StructureSink& send) {
+        std::istringstream in(std::move(bytes));
+        readInChild(in, path, code, options, send);
+      },
+      sink);
+}
+
+Structure fromLineNotation(std::string_view text, const std::string& code, const std::string& label,
+                           const LibraryOptions& options) {
+  std::optional<Structure> made;
+  runInChild(
+      label,
+      [&](const StructureSink& send) {
+        ob::OBConversion conversion;
+        if (!conversion.SetInFormat(code.c_str()))
+          reject(label, "Open Babel does not read " + code);
+        ob::OBMol mol;
+        LibraryQuiet quiet;
+        const bool read =
+            guarded(label, [&] { return conversion.ReadString(&mol, std::string(text)); });
+        if (!read || mol.NumAtoms() == 0) {
+          const std::string why = LibraryQuiet::problem(ob::obWarning);
+          reject(label, !why.empty()    ? why
+                        : code == "smi" ? "not a valid SMILES string"
+                                        : "not a valid " + code + " string");
+        }
+        buildCoordinates(mol, true, options.everyAtomShown, label);
+        send(asBuilt(toStructure(mol, label)), 1);
+      },
+      [&](Structure&& structure, int) { made = std::move(structure); });
+  if (!made) reject(label, "Open Babel gave no molecule");
+  return std::move(*made);
 }
 
 std::optional<Element> libraryElement(std::string_view symbol) {

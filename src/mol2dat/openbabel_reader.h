@@ -35,21 +35,31 @@ std::optional<std::string> libraryFormatOfFile(std::string_view path);
 struct LibraryOptions {
   bool addHydrogens = false;  // complete the hydrogens the file leaves out
   bool build3d = false;       // coordinates for a flat drawing
+  // Whether the viewer is to get every atom (no --first, no --residues):
+  // a molecule too large for it is then refused before it is built.
+  bool everyAtomShown = true;
 };
+
+// Building and the force field grow much faster than the atom count; no
+// molecule of more atoms than this (hydrogens to be added included) is
+// built, and one the viewer could not hold whole is refused before.
+constexpr int kMaxBuiltAtoms = 500;
 
 // The builder and force field behind 3D coordinates: a fixed number of
 // steps on one thread from a fixed seed, so a run repeats exactly.
 constexpr int kCleanupSteps = 250;
 
 // Reads each molecule of a file in turn. Errors name the file and the
-// molecule; the library's own chatter never reaches the terminal.
+// molecule; the library's own chatter never reaches the terminal. The file
+// is read whole first, within the size limit of every input, and the
+// library reads it in a child process (a crash there is a message).
 void readWithLibrary(const std::string& path, const std::string& code,
                      const LibraryOptions& options, const StructureSink& sink);
 
 // A molecule from a line notation ("smi" or "inchi"), with its hydrogens
 // and 3D coordinates. `label` names it in errors.
-Structure fromLineNotation(std::string_view text, const std::string& code,
-                           const std::string& label);
+Structure fromLineNotation(std::string_view text, const std::string& code, const std::string& label,
+                           const LibraryOptions& options = {});
 
 // An element that the table lacks, as the library knows it: its van der
 // Waals radius and the colour such elements share (light magenta).

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace sphera::mol2dat {
@@ -36,7 +37,11 @@ constexpr Kind kKinds[] = {
     {"DG", 10},  {"DT", 10},  {"DU", 10},  {"DI", 10},
 };
 
-using ResidueKey = std::tuple<std::string, int, char, std::string>;
+using ResidueKey = std::tuple<std::string, int, std::string, char, std::string>;
+
+ResidueKey keyOf(const AtomResidue& r) {
+  return {r.chain, r.number, r.numberText, r.insertion, r.name};
+}
 
 }  // namespace
 
@@ -59,29 +64,32 @@ ResidueDiscs residueDiscs(std::span<const DatRecord> atoms, std::span<const Atom
     int colour = 0;
   };
   ResidueDiscs result;
-  std::map<ResidueKey, std::size_t> index;
   std::map<std::string, int> chainColour;
   std::vector<Group> groups;
   // Discs keep file order: a ligand's atoms where its first atom was.
   std::vector<std::pair<bool, std::size_t>> order;  // (is a group, which)
+  // A residue is a run of atoms with one key: the same key further on (a
+  // number that wrapped past 9999, one that does not parse) is another.
+  std::optional<ResidueKey> previous;
+  constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+  std::size_t current = kNoGroup;  // the group the previous atom went to
   for (std::size_t i = 0; i < atoms.size() && i < residues.size(); ++i) {
     const AtomResidue& r = residues[i];
+    ResidueKey key = keyOf(r);
+    const bool changed = key != previous;
+    previous = std::move(key);
     const bool water = isWater(r.name);
     if (water && !options.waters) {
-      ResidueKey key{r.chain, r.number, r.insertion, r.name};
-      if (index.emplace(key, groups.size()).second) {
-        groups.emplace_back();
-        ++result.waters;
-      }
+      if (changed) ++result.waters;
+      current = kNoGroup;
       continue;
     }
     if (r.hetero && !water && options.ligands) {
       order.emplace_back(false, i);
+      current = kNoGroup;
       continue;
     }
-    ResidueKey key{r.chain, r.number, r.insertion, r.name};
-    auto [at, added] = index.emplace(key, groups.size());
-    if (added) {
+    if (changed || current == kNoGroup) {
       Group group;
       if (water)
         group.colour = kWaterColour;
@@ -92,10 +100,11 @@ ResidueDiscs residueDiscs(std::span<const DatRecord> atoms, std::span<const Atom
         group.colour =
             kChainColours[static_cast<std::size_t>(chain->second) % std::size(kChainColours)];
       }
+      current = groups.size();
       groups.push_back(std::move(group));
-      order.emplace_back(true, at->second);
+      order.emplace_back(true, current);
     }
-    groups[at->second].atoms.push_back(i);
+    groups[current].atoms.push_back(i);
   }
 
   for (const auto& [isGroup, which] : order) {

@@ -37,7 +37,9 @@ bool isWater(std::string_view name);
 int residueKindColour(std::string_view name);
 
 // Groups the atoms (already turned into records, so their radii are known)
-// by residue in order of first appearance. A residue's disc sits at the mean
+// by residue in file order: a residue starts wherever the residue fields
+// (chain, number as written, insertion code, name) change from the atom
+// before. A residue's disc sits at the mean
 // of its atoms' centres; its radius is the largest distance from there to an
 // atom's centre plus that atom's radius, so the disc covers every atom.
 ResidueDiscs residueDiscs(std::span<const DatRecord> atoms, std::span<const AtomResidue> residues,

@@ -18,6 +18,7 @@ struct AtomResidue {
   std::string name;   // "ALA", "HOH", "DA"
   std::string chain;  // "A"; may be empty
   int number = 0;
+  std::string numberText;  // as written, where a number may not parse (hybrid-36)
   char insertion = ' ';
   bool hetero = false;  // a HETATM record: ligand, water, ion
 };

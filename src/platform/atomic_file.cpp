@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/host.h"
 
@@ -52,24 +54,6 @@ Slot* track(const std::string& path) {
 }
 
 void untrack(Slot* slot) { slot->state.store(kFree, std::memory_order_release); }
-
-// While the temporary is created and registered, and while it is renamed
-// and forgotten, a signal handler in this thread must not run: it could
-// miss a file that exists or remove a name that is now the target.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_{};
-};
 
 std::string randomLetters() {
   static constexpr char kLetters[] =
@@ -128,56 +112,11 @@ void watchFatalSignals() {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> writeFileAtomically(const std::string& target,
-                                               const std::function<bool(std::FILE*)>& body,
-                                               mode_t permissions, bool durable) {
-  [[maybe_unused]] static const bool watching = (watchFatalSignals(), true);
-  std::string temporary;
-  int fd = -1;
-  Slot* slot = nullptr;
-  {
-    const SignalsHeld held;
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-      temporary = temporaryNameFor(target);
-      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  permissions);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return failure(target, std::strerror(errno));
-    slot = track(temporary);
-    if (slot == nullptr) {
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return failure(target, "too many files being written at once");
-    }
-  }
-  const auto abandon = [&](const std::string& reason) {
-    const SignalsHeld held;
-    ::unlink(temporary.c_str());
-    untrack(slot);
-    return failure(target, reason);
-  };
-
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    return abandon(systemReason(error, "cannot open a stream"));
-  }
-  errno = 0;
-  bool written = false;
-  try {
-    written = body(file);
-  } catch (...) {
-    std::fclose(file);
-    abandon("");
-    throw;
-  }
-  int error = errno;
+// The file a failed stream operation leaves behind is no use; the first
+// error seen is the reason given.
+std::optional<std::string> finishStream(std::FILE* file, bool written, int error, bool durable) {
   const auto failed = [&] {
-    error = errno;
+    if (written) error = errno;
     written = false;
   };
   written = written && std::ferror(file) == 0;
@@ -187,17 +126,180 @@ std::optional<std::string> writeFileAtomically(const std::string& target,
   if (written && durable && ::fsync(fileno(file)) != 0) failed();
   // The stream is closed whatever happened.
   if (std::fclose(file) != 0 && written) failed();
-  if (!written) return abandon(systemReason(error, "write failed"));
+  if (!written) return systemReason(error, "write failed");
+  return std::nullopt;
+}
 
+// Runs `body` on a stream over `fd` and closes it; the reason on failure.
+// An exception from `body` passes, with the stream closed.
+std::optional<std::string> runBody(int fd, const std::function<bool(std::FILE*)>& body,
+                                   bool durable) {
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return systemReason(error, "cannot open a stream");
+  }
+  errno = 0;
+  bool written = false;
+  try {
+    written = body(file);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  return finishStream(file, written, errno, durable);
+}
+
+}  // namespace
+
+SignalsHeld::SignalsHeld() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+TargetKind targetKind(const std::string& target) {
+  struct stat status {};
+  // A name that does not lead to anything (yet) is made afresh.
+  if (::stat(target.c_str(), &status) != 0) return TargetKind::Replaced;
+  if (S_ISREG(status.st_mode)) return TargetKind::Replaced;
+  if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) return TargetKind::InPlace;
+  // A folder keeps the rename's own reason ("Is a directory").
+  if (S_ISDIR(status.st_mode)) return TargetKind::Replaced;
+  return TargetKind::Refused;
+}
+
+std::optional<std::string> writeInPlace(const std::string& target,
+                                        const std::function<bool(std::FILE*)>& body) {
+  // No O_CREAT: if the device went away meanwhile, nothing is made instead.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failure(target, std::strerror(errno));
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    ::close(fd);
+    return failure(target, "not a regular file");
+  }
+  if (auto reason = runBody(fd, body, false)) return failure(target, *reason);
+  return std::nullopt;
+}
+
+Temporary::Temporary(Temporary&& other) noexcept
+    : path_(std::exchange(other.path_, {})), slot_(std::exchange(other.slot_, nullptr)) {}
+
+Temporary& Temporary::operator=(Temporary&& other) noexcept {
+  if (this != &other) {
+    discard();
+    path_ = std::exchange(other.path_, {});
+    slot_ = std::exchange(other.slot_, nullptr);
+  }
+  return *this;
+}
+
+void Temporary::discard() noexcept {
+  if (path_.empty()) return;
   const SignalsHeld held;
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    untrack(slot);
+  ::unlink(path_.c_str());
+  if (slot_ != nullptr) untrack(static_cast<Slot*>(slot_));
+  path_.clear();
+  slot_ = nullptr;
+}
+
+std::optional<std::string> Temporary::renameTo(const std::string& target) {
+  const SignalsHeld held;
+  if (std::rename(path_.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    discard();
     return failure(target, std::strerror(error));
   }
-  untrack(slot);
+  if (slot_ != nullptr) untrack(static_cast<Slot*>(slot_));
+  path_.clear();
+  slot_ = nullptr;
   return std::nullopt;
+}
+
+std::optional<std::string> Temporary::write(const std::string& target,
+                                            const std::function<bool(std::FILE*)>& body,
+                                            Temporary& made, mode_t permissions, bool durable) {
+  [[maybe_unused]] static const bool watching = (watchFatalSignals(), true);
+  made.discard();
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    std::string temporary;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+      temporary = temporaryNameFor(target);
+      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  permissions);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return failure(target, std::strerror(errno));
+    Slot* slot = track(temporary);
+    if (slot == nullptr) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return failure(target, "too many files being written at once");
+    }
+    made.path_ = temporary;
+    made.slot_ = slot;
+  }
+  std::optional<std::string> reason;
+  try {
+    reason = runBody(fd, body, durable);
+  } catch (...) {
+    made.discard();
+    throw;
+  }
+  if (reason) {
+    made.discard();
+    return failure(target, *reason);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Temporary::keep(const std::string& target, Temporary& kept) {
+  kept.discard();
+  struct stat status {};
+  // A folder is never replaced (the rename fails), so nothing is kept of it.
+  if (::lstat(target.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  const SignalsHeld held;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = temporaryNameFor(target);
+    if (::link(target.c_str(), name.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      // A file system without hard links: the old file is moved aside
+      // instead, and is missing only until the new one is renamed in.
+      if ((errno != EPERM && errno != EOPNOTSUPP) || ::rename(target.c_str(), name.c_str()) != 0)
+        return failure(target, std::string("cannot keep the old file: ") + std::strerror(errno));
+    }
+    Slot* slot = track(name);
+    if (slot == nullptr) {
+      ::unlink(name.c_str());
+      return failure(target, "too many files being written at once");
+    }
+    kept.path_ = name;
+    kept.slot_ = slot;
+    return std::nullopt;
+  }
+  return failure(target, "cannot keep the old file");
+}
+
+std::optional<std::string> writeFileAtomically(const std::string& target,
+                                               const std::function<bool(std::FILE*)>& body,
+                                               mode_t permissions, bool durable) {
+  switch (targetKind(target)) {
+    case TargetKind::InPlace:
+      return writeInPlace(target, body);
+    case TargetKind::Refused:
+      return failure(target, "not a regular file");
+    case TargetKind::Replaced:
+      break;
+  }
+  Temporary temporary;
+  if (auto failed = Temporary::write(target, body, temporary, permissions, durable)) return failed;
+  return temporary.renameTo(target);
 }
 
 void removeTemporariesAfterSignal() noexcept {

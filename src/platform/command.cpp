@@ -43,6 +43,13 @@ void runCommandProcessor(const char* program, std::string_view commandLine) {
 // either the old listing or the new one; the old machine's error for a
 // listing it cannot write is all the program hears of the reason.
 void replaceFile(const std::string& target, const std::string& text) {
+  // The listing is the program's own file, read back at once: written into
+  // a FIFO it would wait for a reader for ever, into a device it would be
+  // lost, so anything but a regular file there is a listing not written.
+  if (targetKind(target) != TargetKind::Replaced) {
+    std::fprintf(stderr, "Cannot write %s: not a regular file\n", shownInMessage(target).c_str());
+    fail(Fault::IllegalFunctionCall, Site::WriteListing);
+  }
   const auto failure = writeFileAtomically(
       target,
       [&](std::FILE* file) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,9 +19,12 @@
 
 #include "backends/common/settings.h"
 #include "capture/gif_recorder.h"
+#include "capture/png_encode.h"
 #include "capture/png_writer.h"
+#include "platform/output_set.h"
 #include "platform/screen.h"
 #include "platform/stop_request.h"
+#include "platform/text.h"
 #include "snap/snap_viewing.h"
 #include "viewer/profile.h"
 #include "viewer/sheet.h"
@@ -59,6 +64,13 @@ struct Viewing {
 };
 
 fs::path checkedInput(const std::string& given) {
+  // Every name is made absolute, as the viewer runs in a folder of its own;
+  // a folder too deep for that would make every file seem missing.
+  std::error_code here;
+  if (fs::current_path(here).native().size() >= PATH_MAX || here) {
+    throw SnapFailure("cannot use the current folder: its path is longer than the system's limit of " +
+                      std::to_string(PATH_MAX) + " bytes");
+  }
   fs::path input = fs::absolute(given);
   std::error_code error;
   if (!fs::is_regular_file(input, error)) {
@@ -70,27 +82,38 @@ fs::path checkedInput(const std::string& given) {
   return input;
 }
 
-// Refuses, before anything is drawn, an output that cannot be written or
-// that would replace the input.
-Output checkedOutput(const std::string& given, const fs::path& input) {
+// Refuses, before anything is drawn, an output that cannot be written, that
+// would replace the input or a read-only file, or that another output of
+// the run names too.
+Output checkedOutput(const std::string& given, OutputSet& outputs) {
+  if (given == "-") throw SnapFailure("-: standard output takes no picture here; name a file");
   Output output{given, fs::absolute(given)};
-  std::error_code error;
-  const fs::path folder = output.path.parent_path();
-  if (!fs::is_directory(folder, error)) {
-    throw SnapFailure(given + ": no such folder " + folder.string());
+  const auto problem = outputs.add(output.path.string());
+  if (!problem) return output;
+  const std::string folder = output.path.parent_path().string();
+  const std::string shown = shownInMessage(given);
+  switch (problem->refusal) {
+    case OutputRefusal::NoFolder:
+      throw SnapFailure(shown + ": no such folder " + shownInMessage(folder));
+    case OutputRefusal::IsFolder:
+      throw SnapFailure(shown + ": is a folder");
+    case OutputRefusal::NotAFile:
+      throw SnapFailure(shown + ": not a regular file, a device or a FIFO; not written");
+    case OutputRefusal::IsInput:
+      throw SnapFailure(shown + ": is the input; it is never written over");
+    case OutputRefusal::ReadOnly:
+      throw SnapFailure(shown + ": is read-only; not replaced (use --force to replace it)");
+    case OutputRefusal::Twice:
+      throw SnapFailure(shown + ": another output names the same file");
+    case OutputRefusal::CannotWriteIn:
+      break;
   }
-  if (fs::is_directory(output.path, error)) throw SnapFailure(given + ": is a folder");
-  if (fs::exists(output.path, error) && fs::equivalent(output.path, input, error)) {
-    throw SnapFailure(given + ": is the input; it is never written over");
-  }
-  if (access(folder.c_str(), W_OK) != 0) {
-    throw SnapFailure(given + ": cannot write in " + folder.string() + ": " + std::strerror(errno));
-  }
-  return output;
+  throw SnapFailure(shown + ": cannot write in " + shownInMessage(folder) + ": " +
+                    std::strerror(problem->error));
 }
 
 // Without any output named, the sheet and the spin go beside the input.
-Outputs checkedOutputs(const SnapOptions& options, const fs::path& input) {
+Outputs checkedOutputs(const SnapOptions& options, OutputSet& set) {
   std::optional<std::string> sheetName = options.sheet;
   std::optional<std::string> spinName = options.spin;
   if (!options.sheet && !options.spin && !options.strip) {
@@ -100,16 +123,9 @@ Outputs checkedOutputs(const SnapOptions& options, const fs::path& input) {
     spinName = (beside / (stem + "-spin.gif")).string();
   }
   Outputs outputs;
-  if (sheetName) outputs.sheet = checkedOutput(*sheetName, input);
-  if (spinName) outputs.spin = checkedOutput(*spinName, input);
-  if (options.strip) outputs.strip = checkedOutput(*options.strip, input);
-  const auto same = [](const std::optional<Output>& a, const std::optional<Output>& b) {
-    return a && b && a->path.lexically_normal() == b->path.lexically_normal();
-  };
-  if (same(outputs.sheet, outputs.spin) || same(outputs.sheet, outputs.strip) ||
-      same(outputs.spin, outputs.strip)) {
-    throw SnapFailure("two outputs name the same file");
-  }
+  if (sheetName) outputs.sheet = checkedOutput(*sheetName, set);
+  if (spinName) outputs.spin = checkedOutput(*spinName, set);
+  if (options.strip) outputs.strip = checkedOutput(*options.strip, set);
   return outputs;
 }
 
@@ -185,63 +201,49 @@ void encodeSpin(const Drawing& drawing, const Viewing& viewing, const Output& sp
   }
 }
 
-// All or nothing: the files of a run that fails part way are taken back.
-class WrittenFiles {
- public:
-  WrittenFiles() = default;
-  WrittenFiles(const WrittenFiles&) = delete;
-  WrittenFiles& operator=(const WrittenFiles&) = delete;
-  ~WrittenFiles() {
-    if (kept_) return;
-    for (const fs::path& path : paths_) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-  }
-  void add(const fs::path& path) { paths_.push_back(path); }
-  void keep() { kept_ = true; }
-
- private:
-  std::vector<fs::path> paths_;
-  bool kept_ = false;
-};
-
-// Writes every output; returns the lines that report them.
+// Every output is made before the first is put in place: all or none.
+// Returns the lines that report them.
 std::vector<std::string> writeOutputs(const Drawing& drawing, const Outputs& outputs,
-                                      const Viewing& viewing, const GifRecorder& spinGif,
-                                      WrittenFiles& written) {
+                                      const OutputSet& set, const Viewing& viewing,
+                                      const GifRecorder& spinGif) {
+  const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
+  const std::vector<std::uint8_t> scaled =
+      !outputs.sheet || size == PictureSize{viewing.width, viewing.height}
+          ? std::vector<std::uint8_t>{}
+          : scalePicture(viewing.sheetPixels, viewing.width, viewing.height, size);
+  const IndexedPicture sheetPicture{size.width, size.height,
+                                    scaled.empty() ? viewing.sheetPixels : scaled,
+                                    viewing.palette};
+  std::vector<std::function<bool(std::FILE*)>> bodies;
+  if (outputs.sheet) {
+    bodies.emplace_back([&](std::FILE* file) { return encodeIndexedPng(file, sheetPicture); });
+  }
+  if (outputs.spin) bodies.emplace_back([&](std::FILE* file) { return spinGif.writeTo(file); });
+  if (outputs.strip) {
+    bodies.emplace_back([&](std::FILE* file) { return viewing.stripGif.writeTo(file); });
+  }
+  if (const auto failed = set.writeAll(bodies)) throw SnapFailure(*failed);
+
   std::vector<std::string> report;
   if (outputs.sheet) {
-    const Output& sheet = *outputs.sheet;
-    const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
-    const std::vector<std::uint8_t> scaled =
-        size == PictureSize{viewing.width, viewing.height}
-            ? viewing.sheetPixels
-            : scalePicture(viewing.sheetPixels, viewing.width, viewing.height, size);
-    if (!writeIndexedPng(sheet.path.string(), size.width, size.height, scaled, viewing.palette)) {
-      throw SnapFailure(sheet.shown + ": not written");
-    }
-    written.add(sheet.path);
-    report.push_back("wrote " + sheet.shown + " (" + std::to_string(size.width) + "x" +
-                     std::to_string(size.height) + ", " + sizeOf(sheet.path) + " bytes)");
+    report.push_back("wrote " + shownInMessage(outputs.sheet->shown) + " (" +
+                     std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                     sizeOf(outputs.sheet->path) + " bytes)");
   }
-  const auto writeGif = [&](const Output& output, const GifRecorder& gif) {
-    if (!writeFileReplacing(output.path.string(),
-                            [&gif](std::FILE* file) { return gif.writeTo(file); })) {
-      throw SnapFailure(output.shown + ": not written");
-    }
-    written.add(output.path);
-    report.push_back("wrote " + output.shown + " (" + std::to_string(gif.size().width) + "x" +
-                     std::to_string(gif.size().height) + ", " + std::to_string(gif.frames()) +
-                     " frames, " + sizeOf(output.path) + " bytes)");
+  const auto reportGif = [&](const Output& output, const GifRecorder& gif) {
+    report.push_back("wrote " + shownInMessage(output.shown) + " (" +
+                     std::to_string(gif.size().width) + "x" + std::to_string(gif.size().height) +
+                     ", " + std::to_string(gif.frames()) + " frames, " + sizeOf(output.path) +
+                     " bytes)");
   };
-  if (outputs.spin) writeGif(*outputs.spin, spinGif);
-  if (outputs.strip) writeGif(*outputs.strip, viewing.stripGif);
+  if (outputs.spin) reportGif(*outputs.spin, spinGif);
+  if (outputs.strip) reportGif(*outputs.strip, viewing.stripGif);
   return report;
 }
 
 int failed(std::ostream& err, const char* why) {
-  err << "sphera-snap: " << why << "\n";
+  // Whoever worded it, what it quotes may hold any bytes.
+  err << "sphera-snap: " << shownInMessage(why) << "\n";
   return 1;
 }
 
@@ -250,11 +252,9 @@ int failed(std::ostream& err, const char* why) {
 int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
   watchStopSignals(true);
   try {
-    // First in the block, so that a failure anywhere in it has taken back
-    // what was written before its message is given.
-    WrittenFiles written;
     const fs::path input = checkedInput(options.input);
-    const Outputs outputs = checkedOutputs(options, input);
+    OutputSet set(input.string(), options.force);
+    const Outputs outputs = checkedOutputs(options, set);
     const std::optional<PictureAspect> aspect =
         options.aspect ? options.aspect : pictureAspectSetting();
     if (!aspect) return 2;
@@ -275,10 +275,7 @@ int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (stopRequested()) throw SnapFailure("interrupted");
 
-    const std::vector<std::string> report =
-        writeOutputs(drawing, outputs, viewing, spinGif, written);
-    if (stopRequested()) throw SnapFailure("interrupted");
-    written.keep();
+    const std::vector<std::string> report = writeOutputs(drawing, outputs, set, viewing, spinGif);
     for (const std::string& line : report) out << line << "\n";
     return 0;
   } catch (const SnapFailure& failure) {

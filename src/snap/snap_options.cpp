@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "pages/sphera_snap_help.h"
 
@@ -13,6 +14,8 @@ namespace sphera::snap {
 const char* const kUsage = kSnapHelp;
 
 namespace {
+
+constexpr std::size_t kLongestTheta = 255;
 
 int parseProgram(const std::string& text) {
   if (text == "4") return 4;
@@ -24,6 +27,12 @@ int parseProgram(const std::string& text) {
 // checked here so that a typing slip is a usage error, not a viewer that
 // asks again with no one to answer.
 std::string parseTheta(const std::string& text) {
+  // The prompt takes so many characters and drops the rest; a value cut
+  // there would be another angle.
+  if (text.size() > kLongestTheta) {
+    throw UsageError("--theta is " + std::to_string(text.size()) +
+                     " characters long; the prompt takes at most " + std::to_string(kLongestTheta));
+  }
   double value = 0;
   const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
   const char* end = text.data() + text.size();
@@ -78,6 +87,10 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--version") {
       options.version = true;
+      continue;
+    }
+    if (arg == "--force") {
+      options.force = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {

@@ -28,6 +28,7 @@ struct SnapOptions {
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
   std::optional<std::string> link;      // the page's address: print a link instead
+  bool force = false;                   // replace read-only outputs too
   bool help = false;
   bool version = false;
 };

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,7 +16,9 @@
 
 #include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
+#include "platform/atomic_file.h"
 #include "platform/backend.h"
+#include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/stop_request.h"
 #include "viewer/driver.h"
@@ -136,27 +139,36 @@ bool isDatFile(const fs::path& path) {
   return extension == ".dat";
 }
 
-std::string reasonOf(const std::error_code& error) { return error.message(); }
-
 // The molecule as the viewer's own file, named as mol2dat would name it,
-// alone in `folder`.
+// alone in `folder`. Reading the input and writing the copy fail apart, so
+// that a full temporary folder is not taken for an input that cannot be read.
 void placeMolecule(const fs::path& input, const fs::path& folder) {
   std::string name = mol2dat::dosOutputName(input.string());
   if (name.empty()) name = "MOLECULE.DAT";
   const fs::path target = folder / name;
+  std::string bytes;
   if (isDatFile(input)) {
-    std::error_code error;
-    if (!fs::copy_file(input, target, error)) {
-      throw SnapFailure(input.string() + ": cannot read: " + reasonOf(error));
+    try {
+      bytes = readWholeFile(input.string(), mol2dat::kMaxInputBytes);
+    } catch (const InputError& error) {
+      throw SnapFailure(error.what());
     }
-    return;
+  } else {
+    try {
+      mol2dat::Options options;
+      options.input = input.string();
+      bytes = mol2dat::convertMolecule(options).datBytes;
+    } catch (const mol2dat::ConversionError& error) {
+      throw SnapFailure(error.what());
+    }
   }
-  try {
-    mol2dat::Options options;
-    options.input = input.string();
-    mol2dat::writeDatFile(target, mol2dat::convertMolecule(options).datBytes);
-  } catch (const mol2dat::ConversionError& error) {
-    throw SnapFailure(error.what());
+  const auto failed = writeFileAtomically(target.string(), [&bytes](std::FILE* file) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  });
+  if (failed) {
+    const std::string prefix = "cannot write " + target.string() + ": ";
+    throw SnapFailure("cannot write the molecule in the temporary folder " +
+                      folder.parent_path().string() + ": " + failed->substr(prefix.size()));
   }
 }
 

@@ -51,7 +51,13 @@ std::optional<KeyScriptStep> parseToken(std::string_view inside) {
     step.polls = *polls;
     return step;
   }
-  if ((name == "shot" || name == "record") && !argument.empty()) {
+  // A file's name holds no control byte: a NUL would cut it short (and the
+  // text snapshot, NAME.txt, would then be written over the picture).
+  const bool plainName = std::none_of(argument.begin(), argument.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+  });
+  if ((name == "shot" || name == "record") && !argument.empty() && plainName) {
     KeyScriptStep step;
     step.kind = name == "shot" ? KeyScriptStep::Kind::Shot : KeyScriptStep::Kind::Record;
     step.file = std::string(argument);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace sphera {
 
 int framesPerSecondSetting() {
@@ -26,7 +28,9 @@ std::optional<PictureAspect> pictureAspectSetting() {
   const char* setting = std::getenv("SPHERA_RECORD_ASPECT");
   const std::optional<PictureAspect> aspect =
       parsePictureAspect(setting == nullptr ? std::string_view{} : std::string_view{setting});
-  if (!aspect) std::fprintf(stderr, "SPHERA_RECORD_ASPECT must be 1:1 or 4:3, not %s\n", setting);
+  if (!aspect)
+    std::fprintf(stderr, "SPHERA_RECORD_ASPECT must be 1:1 or 4:3, not %s\n",
+                 shownInMessage(setting).c_str());
   return aspect;
 }
 

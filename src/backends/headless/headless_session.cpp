@@ -114,6 +114,8 @@ std::int64_t HeadlessSession::frameTime_us(std::int64_t frame) const {
 void HeadlessSession::recordFrame() {
   if (!recording_.active() || screen_ == nullptr) return;
   if (recording_.frame(*screen_, frameTime_us(recordedFrames_ + 1))) ++recordedFrames_;
+  // Still active unless the frame could not be spooled, which was said.
+  if (!recording_.active()) setStatus(exit_status::kOutputFailed);
 }
 
 void HeadlessSession::stopRecording() {
