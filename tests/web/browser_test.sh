@@ -339,7 +339,7 @@ BOX
 done
 
 # A phone: a touch screen 390 by 844 at three device pixels a pixel. The
-# keypad shows and the help is folded; sphera16's screen gets at least one
+# keypad shows, a button named for each key, and the help is folded; sphera16's screen gets at least one
 # device pixel per pixel across; tapping through the menu and the prompts
 # gives the native sheet (saved with "Save picture" once the strip plays,
 # slowed to a frame a second: the native recording of the same keys has
@@ -347,7 +347,10 @@ done
 # names of their own. The page fetches nothing that is missing (an icon).
 cases=$((cases + 1))
 phone='document.body.dataset.running === "yes" && !document.getElementById("keypad").hidden &&
-  !document.getElementById("help").open && document.getElementById("canvas").width >= 640'
+  !document.getElementById("help").open && document.getElementById("canvas").width >= 640 &&
+  "0 1 2 3 4 5 6 7 8 9 . - Backspace Enter Esc Stop".split(" ").every((key) =>
+    [...document.querySelectorAll("#keypad button")].some((button) =>
+      (button.getAttribute("aria-label") || button.textContent) === key))'
 mkdir "$work/phone"
 problem=
 if answer=$(page "program=16&fps=1&bench=1" --size 390x844 --scale 3 --touch --until "$phone" \
