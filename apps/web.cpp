@@ -57,9 +57,10 @@ int launchWeb() {
 
 // Converts a molecule file the page has put in the file system into a .DAT
 // in the molecule folder, through the converter's own command line, so its
-// checks and messages are the ones mol2dat gives. Returns "+NAME.DAT" on
-// success, else "-" and the converter's message.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_convert(const char* input) {
+// checks and messages are the ones mol2dat gives; with `residues`, one disc
+// per residue (--residues). Returns "+NAME.DAT", a line end and what the
+// converter said on success, else "-" and the converter's message.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_convert(const char* input, int residues) {
   static std::string result;
   const std::string output = sphera::mol2dat::dosOutputName(input);
   if (output.empty()) {
@@ -69,8 +70,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sphera_web_convert(const char* input
   std::ostringstream out;
   std::ostringstream err;
   const std::string target = std::string(sphera::kMoleculeFolder) + "/" + output;
-  const int status = sphera::mol2dat::runMol2dat({input, "-o", target}, out, err);
-  result = status == 0 ? "+" + output : "-" + err.str();
+  std::vector<std::string> args{input, "-o", target};
+  if (residues != 0) args.emplace_back("--residues");
+  const int status = sphera::mol2dat::runMol2dat(args, out, err);
+  result = status == 0 ? "+" + output + "\n" + out.str() + err.str() : "-" + err.str();
   return result.c_str();
 }
 

@@ -133,6 +133,22 @@ endif()
 # list of their names for the page to fetch.
 file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.css
      ${PROJECT_SOURCE_DIR}/web/page*.js)
+list(APPEND page_files ${PROJECT_SOURCE_DIR}/web/service_worker.js
+     ${PROJECT_SOURCE_DIR}/web/sphera.webmanifest ${PROJECT_SOURCE_DIR}/packaging/sphera.svg)
+# The installed page's icons, from the package's.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is missing (Debian: librsvg2-bin): the page's icons are made with it")
+endif()
+set(page_icons "")
+foreach(size 192 512)
+  set(icon ${SPHERA_WEB_SITE}/sphera-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SPHERA_WEB_SITE}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${PROJECT_SOURCE_DIR}/packaging/sphera.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/sphera.svg VERBATIM)
+  list(APPEND page_icons ${icon})
+endforeach()
 file(GLOB sample_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*.DAT)
 set(sample_names "")
 foreach(sample ${sample_files})
@@ -146,7 +162,7 @@ add_custom_target(web_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sample_files} ${SPHERA_WEB_SITE}/samples/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/samples.txt
           ${SPHERA_WEB_SITE}/samples/index.txt
-  DEPENDS ${page_files} ${sample_files}
+  DEPENDS ${page_files} ${sample_files} ${page_icons}
   COMMENT "Assembling the web folder in ${SPHERA_WEB_SITE}")
 
 # The viewer's unit tests under node, each for both programs' profiles,

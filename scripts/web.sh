@@ -16,7 +16,7 @@ giflib_source=$root/build/giflib-src
 # one line a step.
 install_toolchain() {
   local missing=()
-  for package in emscripten node-acorn nodejs dpkg-dev; do
+  for package in emscripten node-acorn nodejs dpkg-dev librsvg2-bin; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done

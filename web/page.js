@@ -143,6 +143,9 @@
     const run = {
       which,
       keys: [],
+      // The recordings the page's button started, by their path.
+      numbered: new Set(),
+      buttonPressed: false,
       stopped: false,
       waker: null,
       screen: null,
@@ -212,6 +215,8 @@
         // A recording is finished even by a run that was just replaced.
         if (name === 'recorded') saveRecording(this, detail);
         if (this !== current) return;
+        if (name === 'recording' && this.buttonPressed) this.numbered.add(detail);
+        if (name === 'recording' || name === 'recorded') this.buttonPressed = false;
         if (name === 'recording' || name === 'recorded' || name === 'ended') {
           showRecording(name === 'recording');
         }
@@ -226,6 +231,8 @@
         } else if (name === 'save') {
           download(nativePicture(), detail);
         } else if (name === 'keys-error') {
+          this.ended = true;
+          showRunning(this);
           say('The key script in the address (keys=…) is malformed: ' + detail +
               '. Nothing was typed and the program did not start; correct the address and load ' +
               'the page again.', true);
@@ -238,6 +245,7 @@
           say('The program has ended. Press Enter on the screen to start it again.');
           this.ended = true;
           this.viewing = null;
+          showRunning(this);
         } else if (name === 'error') {
           say(detail, true);
         }
@@ -254,6 +262,7 @@
       },
       stop() {
         this.stopped = true;
+        this.ended = true;
         cursorMark.hidden = true;
         if (this.waker) this.waker();
       },
@@ -311,8 +320,15 @@
     };
     run.module = module;
     await program.factory(module);
-    document.body.dataset.running = 'yes';
+    showRunning(run);
     canvas.focus();
+  }
+
+  // The body's data-running is "yes" exactly while the current run's
+  // program runs (a malformed key script starts nothing).
+  function showRunning(run) {
+    if (run !== current) return;
+    document.body.dataset.running = run.module && !run.ended ? 'yes' : 'no';
   }
 
   function restart() {
@@ -322,17 +338,28 @@
 
   // --- The picture --------------------------------------------------------
   // The canvas keeps the 4:3 shape of the monitors of the time, as large as
-  // fits, at the screen's own device pixels so the program's sharp scaling
-  // is what shows.
+  // fits, with one canvas pixel on each device pixel of the screen, so the
+  // program's sharp scaling is what shows: its place and size are chosen in
+  // device pixels (a canvas at a fractional place or of a fractional size is
+  // resampled by the browser, and every edge blurs).
+  const screenBox = document.getElementById('screen');
+
   function fitCanvas() {
-    const box = document.getElementById('screen').getBoundingClientRect();
-    const width = Math.max(1, Math.min(box.width, box.height * 4 / 3));
-    const height = width * 3 / 4;
-    canvas.style.width = Math.floor(width) + 'px';
-    canvas.style.height = Math.floor(height) + 'px';
     const ratio = window.devicePixelRatio || 1;
-    const pixelsWide = Math.max(1, Math.round(Math.floor(width) * ratio));
-    const pixelsHigh = Math.max(1, Math.round(Math.floor(height) * ratio));
+    const box = screenBox.getBoundingClientRect();
+    // The box's whole device pixels, from the page's origin.
+    const left = Math.ceil((box.left + window.scrollX) * ratio - 0.01);
+    const top = Math.ceil((box.top + window.scrollY) * ratio - 0.01);
+    const roomWide = Math.floor((box.right + window.scrollX) * ratio + 0.01) - left;
+    const roomHigh = Math.floor((box.bottom + window.scrollY) * ratio + 0.01) - top;
+    const pixelsWide = Math.max(1, Math.min(roomWide, Math.floor(roomHigh * 4 / 3)));
+    const pixelsHigh = Math.max(1, Math.round(pixelsWide * 3 / 4));
+    const x = left + Math.floor((roomWide - pixelsWide) / 2);
+    const y = top + Math.floor((roomHigh - pixelsHigh) / 2);
+    canvas.style.left = (x / ratio - box.left - window.scrollX) + 'px';
+    canvas.style.top = (y / ratio - box.top - window.scrollY) + 'px';
+    canvas.style.width = (pixelsWide / ratio) + 'px';
+    canvas.style.height = (pixelsHigh / ratio) + 'px';
     if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
       canvas.width = pixelsWide;
       canvas.height = pixelsHigh;
@@ -373,11 +400,22 @@
     pictureCanvas.toBlob((blob) => saveBlob(blob, name), 'image/png');
   }
 
+  // Names for what the page saves: the program and the time, and a number
+  // after it when the same second has already given one, so no download
+  // is ever named as an earlier one of this visit.
+  const namesGiven = new Set();
+  function freshName(which, extension) {
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    const base = 'sphera' + which + '-' + stamp;
+    let name = base + extension;
+    for (let n = 2; namesGiven.has(name); ++n) name = base + '-' + n + extension;
+    namesGiven.add(name);
+    return name;
+  }
+
   function savePicture() {
     if (!current || !current.screen) return;
-    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-    const name = 'sphera' + current.which + '-' + stamp + '.png';
-    download(sizeChoice.value === 'native' ? nativePicture() : canvas, name);
+    download(sizeChoice.value === 'native' ? nativePicture() : canvas, freshName(current.which, '.png'));
     canvas.focus();
   }
 
@@ -394,7 +432,11 @@
       say('The recording ' + path + ' cannot be read (' + (error.code || error) + ').', true);
       return;
     }
-    saveBlob(new Blob([bytes], { type: 'image/gif' }), path.split('/').pop());
+    // A key script's {record FILE} keeps its name; the button's numbered
+    // recordings start again at 1 in each run, so they take the page's.
+    const file = path.split('/').pop();
+    const name = run.numbered.has(path) ? freshName(run.which, '.gif') : file;
+    saveBlob(new Blob([bytes], { type: 'image/gif' }), name);
     if (address.get('shot') === '1') {
       let text = '';
       for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -409,7 +451,10 @@
   }
 
   function toggleRecording() {
-    if (current && current.module && !current.ended) current.command(kToggleRecording);
+    if (current && current.module && !current.ended) {
+      current.buttonPressed = true;
+      current.command(kToggleRecording);
+    }
     canvas.focus();
   }
 
@@ -434,17 +479,25 @@
     const key = keyCode(event);
     if (key < 0 || !current) return;
     event.preventDefault();
+    press(key);
+  });
+
+  // A key for the program, from the keyboard or the on-screen keypad
+  // (page_keypad.js): after the end, Enter starts the program again.
+  function press(key) {
+    if (!current) return;
     if (current.ended && key === 13) {
       restart();
     } else {
       current.type(key);
     }
-  });
+  }
+  window.spheraPage = { press, canvas };
 
   // --- Adding molecules ---------------------------------------------------
   // The converter runs inside the program's module: the same library and
   // the same messages as mol2dat.
-  function convert(module, name, bytes) {
+  function convert(module, name, bytes, residues) {
     const input = '/convert/' + name;
     const failed = (what, error) => new Error(what + ' (' + (error.code || error.errno || error) + ')');
     try {
@@ -455,19 +508,40 @@
     const size = module.lengthBytesUTF8(input) + 1;
     const text = module._malloc(size);
     module.stringToUTF8(input, text, size);
-    const result = module.UTF8ToString(module._sphera_web_convert(text));
+    const result = module.UTF8ToString(module._sphera_web_convert(text, residues ? 1 : 0));
     module._free(text);
     try { module.FS.unlink(input); } catch (error) { /* already gone */ }
-    if (result[0] !== '+') throw new Error(result.slice(1).trim());
-    const output = result.slice(1);
+    if (result[0] !== '+') {
+      const said = forThePage(result.slice(1).trim(), name);
+      // A protein the viewer cannot hold atom by atom: one disc per residue.
+      if (!residues && said.includes('--residues')) {
+        const molecule = convert(module, name, bytes, true);
+        molecule.note = name + ': too many atoms for the viewer; a protein is shown one disc ' +
+            'per residue, as the converter\'s --residues makes it (' + molecule.note + ')';
+        return molecule;
+      }
+      throw new Error(said);
+    }
+    const [output, ...said] = result.slice(1).split('\n');
     try {
       // The converter gives its file the permissions the process's umask
       // allows, and this file system's umask allows none.
       module.FS.chmod(kFolder + '/' + output, 0o644);
-      return { name: output, bytes: module.FS.readFile(kFolder + '/' + output) };
+      const counts = said.join(' ').match(/\(([^)]*)\)/);
+      return { name: output, bytes: module.FS.readFile(kFolder + '/' + output),
+               note: counts ? counts[1] : '' };
     } catch (error) {
       throw failed('Cannot read the converted ' + output, error);
     }
+  }
+
+  // The converter speaks to a command line: on the page, the person's file
+  // is named as they named it, and what only the command line can do is
+  // said as such.
+  function forThePage(said, name) {
+    return said.replace(/^mol2dat: /, '').split('/convert/' + name).join(name)
+      .replace('; use --first N to keep the first N', '; the page keeps whole molecules ' +
+               '(the converter, mol2dat, keeps the first N atoms with --first N)');
   }
 
   async function addFiles(fileList) {
@@ -506,7 +580,8 @@
       start(programChoice.value);
     }
     const names = added.map((m) => m.name).join(', ');
-    const text = (added.length ? 'Added ' + names + (kept ? '.' : ' (for this visit only: this browser keeps no files for pages).') : '') +
+    const notes = added.filter((m) => m.note && m.note.includes(':')).map((m) => '\n' + m.note + '.');
+    const text = (added.length ? 'Added ' + names + (kept ? '.' : ' (for this visit only: this browser keeps no files for pages).') + notes.join('') : '') +
         (problems.length ? (added.length ? '\n' : '') + problems.join('\n') : '');
     say(text, problems.length > 0);
   }
@@ -679,8 +754,23 @@
   document.getElementById('save').addEventListener('click', savePicture);
   recordButton.addEventListener('click', toggleRecording);
   canvas.addEventListener('click', () => canvas.focus());
-  // The screen's box changes with the window and with the text below it.
-  new ResizeObserver(fitCanvas).observe(document.getElementById('screen'));
+  // The screen's box changes with the window and with the text below it,
+  // and its device pixels with the zoom and with a move to another monitor.
+  new ResizeObserver(fitCanvas).observe(screenBox);
+  try {
+    new ResizeObserver(fitCanvas).observe(screenBox, { box: 'device-pixel-content-box' });
+  } catch (error) {
+    // This browser does not tell device pixels; the ratio's change does.
+  }
+  window.addEventListener('resize', fitCanvas);
+  const watchRatio = () => {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+      .addEventListener('change', () => {
+        fitCanvas();
+        watchRatio();
+      }, { once: true });
+  };
+  watchRatio();
 
   begin();
 })();

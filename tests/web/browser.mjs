@@ -2,11 +2,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Opens a page in headless Chromium, waits until it shows what is awaited,
 // and prints what the page holds as JSON: the title, the message, and the
-// #shot, #recording and #bench elements. Optionally saves a screenshot of
-// the page.
+// #shot, #recording and #bench elements, and the addresses the page
+// fetched that were missing. Optionally saves a screenshot of the page.
 //
 //   node [--experimental-websocket] browser.mjs URL [--until JS] [--timeout S]
-//        [--screenshot FILE] [--size WxH] [--cpu-profile FILE] [--upload FILE]
+//        [--screenshot FILE] [--size WxH] [--scale R] [--touch] [--cpu-profile FILE]
+//        [--upload FILE] [--taps KEY,KEY,...] [--downloads DIR]
+//        [--views WxH,... --views-out DIR] [--offline SERVER_PID]
+//
+// --scale is the device pixel ratio; --touch makes a phone of it (a touch
+// screen, no mouse). --taps taps the page's buttons of those names, in
+// turn (a step "@JS" waits for JS instead), once the page shows what is
+// awaited, and then waits for --until-taps JS (by default the same). --downloads keeps what the page
+// downloads in DIR. --views shows the page at each size in turn
+// and saves, for each, DIR/N.screen.png (what the screen shows, in device
+// pixels), DIR/N.canvas.png (the canvas's own bitmap) and DIR/N.box (the
+// canvas's place on the screen: x y width height, in device pixels).
+// --offline visits once, waits for the page to be kept for offline use,
+// stops the server (its process id) and visits again.
 //
 // The browser talks over its debugging protocol on a loopback port of its
 // own choosing, with a fresh profile that is removed at the end.
@@ -37,6 +50,14 @@ const upload = option('--upload', '');
 const first = option('--first', '');
 const firstUntil = option('--first-until', "document.body.dataset.running === 'yes'");
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
+const scale = Number(option('--scale', '1'));
+const touch = args.includes('--touch');
+const taps = option('--taps', '');
+const untilTaps = option('--until-taps', until);
+const downloads = option('--downloads', '');
+const views = option('--views', '');
+const viewsOut = option('--views-out', '');
+const serverPid = Number(option('--offline', '0'));
 if (!url) {
   console.error('Usage: browser.mjs URL [--until JS] [--timeout S] [--screenshot FILE] [--size WxH]');
   process.exit(2);
@@ -46,7 +67,7 @@ const profile = mkdtempSync(join(tmpdir(), 'sphera-chromium-'));
 const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
   '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
-  `--window-size=${width},${height}`, 'about:blank'];
+  `--window-size=${width},${height}`, `--force-device-scale-factor=${scale}`, 'about:blank'];
 // The browser's sandbox refuses to start as root; only then is it left off.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
 // In a process group of its own, so that its helpers end with it.
@@ -121,11 +142,28 @@ async function drive(browserAddress) {
   });
   let nextId = 1;
   const pending = new Map();
+  const missing = new Set();
+  const fromNetwork = new Set();
+  const failedLoads = new Set();
+  const downloadsBegun = new Set();
+  const downloadsEnded = new Set();
+  const downloadNames = [];
   socket.onmessage = (event) => {
     const message = JSON.parse(event.data);
     if (message.id && pending.has(message.id)) {
       pending.get(message.id)(message);
       pending.delete(message.id);
+    } else if (message.method === 'Network.responseReceived') {
+      const response = message.params.response;
+      if (response.status >= 400) missing.add(`${response.status} ${response.url}`);
+      if (!response.fromServiceWorker) fromNetwork.add(response.url);
+    } else if (message.method === 'Page.downloadWillBegin') {
+      downloadsBegun.add(message.params.guid);
+      downloadNames.push(message.params.suggestedFilename);
+    } else if (message.method === 'Browser.downloadProgress' && message.params.state !== 'inProgress') {
+      downloadsEnded.add(message.params.guid);
+    } else if (message.method === 'Network.loadingFailed' && !message.params.canceled) {
+      failedLoads.add(message.params.errorText);
     } else if (message.method === 'Runtime.consoleAPICalled') {
       console.error('console: ' + message.params.args.map((a) => a.value).join(' '));
     } else if (message.method === 'Runtime.exceptionThrown') {
@@ -146,8 +184,13 @@ async function drive(browserAddress) {
 
   await send('Runtime.enable');
   await send('Page.enable');
+  await send('Network.enable');
   await send('Emulation.setDeviceMetricsOverride',
-             { width, height, deviceScaleFactor: 1, mobile: false });
+             { width, height, deviceScaleFactor: 0, mobile: touch });
+  if (touch) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  if (downloads) {
+    await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  }
   if (profileOut) {
     await send('Profiler.enable');
     await send('Profiler.setSamplingInterval', { interval: 100 });
@@ -174,8 +217,76 @@ async function drive(browserAddress) {
     await send('Page.navigate', { url: first });
     await waitFor(firstUntil);
   }
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  if (serverPid) {
+    await send('Page.navigate', { url });
+    await waitFor("navigator.serviceWorker.controller && document.body.dataset.offline === 'ready'");
+    process.kill(serverPid, 'SIGTERM');
+    // Gone once it refuses a connection.
+    for (;;) {
+      try {
+        await fetch(new URL(url).origin);
+      } catch (error) {
+        break;
+      }
+      await sleep(50);
+    }
+    missing.clear();
+    fromNetwork.clear();
+  }
   await send('Page.navigate', { url });
   await waitFor(until);
+  if (taps) {
+    for (const name of taps.split(',')) {
+      // A step "@JS" waits for the page to show JS.
+      if (name.startsWith('@')) {
+        await waitFor(name.slice(1));
+        continue;
+      }
+      const box = await evaluate(`(() => {
+        const button = [...document.querySelectorAll('button')].find((b) =>
+          (b.getAttribute('aria-label') || b.textContent).trim() === ${JSON.stringify(name)});
+        if (!button || button.offsetParent === null) return null;
+        const r = button.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      })()`);
+      if (!box) throw new Error(`no button named ${name} shows on the page`);
+      // A finger down and up again: the browser makes the tap of it.
+      await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [box] });
+      await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(150);
+    }
+    await waitFor(untilTaps);
+  }
+  if (views) {
+    let n = 0;
+    for (const view of views.split(',')) {
+      const [w, h] = view.split('x').map(Number);
+      await send('Emulation.setDeviceMetricsOverride',
+                 { width: w, height: h, deviceScaleFactor: 0, mobile: false });
+      // Laid out again, the canvas refitted and the program's picture drawn.
+      // (A headless browser may lay the page out only for a picture.)
+      await waitFor(`Math.abs(innerWidth - ${w}) <= 1 && Math.abs(innerHeight - ${h}) <= 1`);
+      await send('Page.captureScreenshot', { format: 'png' });
+      await sleep(500);
+      const shown = await evaluate(`(() => {
+        document.getElementById('cursor').style.visibility = 'hidden';
+        const canvas = document.getElementById('canvas');
+        const r = canvas.getBoundingClientRect();
+        const d = devicePixelRatio;
+        return { box: [r.left * d, r.top * d, r.width * d, r.height * d].map((v) => +v.toFixed(3)).join(' '),
+                 bitmap: canvas.toDataURL('image/png') };
+      })()`);
+      await sleep(100);
+      const reply = await send('Page.captureScreenshot', { format: 'png' });
+      writeFileSync(join(viewsOut, `${n}.screen.png`), Buffer.from(reply.result.data, 'base64'));
+      writeFileSync(join(viewsOut, `${n}.canvas.png`),
+                    Buffer.from(shown.bitmap.split(',')[1], 'base64'));
+      writeFileSync(join(viewsOut, `${n}.box`), shown.box + '\n');
+      ++n;
+    }
+  }
+  while (downloads && downloadsEnded.size < downloadsBegun.size) await sleep(50);
   clearTimeout(deadline);
   const output = await evaluate(`({
     title: document.title,
@@ -184,7 +295,12 @@ async function drive(browserAddress) {
     recording: document.getElementById('recording').textContent,
     bench: document.getElementById('bench').textContent,
     address: location.href,
+    running: document.body.dataset.running || '',
   })`);
+  output.missing = [...missing];
+  output.downloads = downloadNames;
+  output.fromNetwork = [...fromNetwork];
+  output.failedLoads = [...failedLoads];
   if (profileOut) {
     const reply = await send('Profiler.stop');
     writeFileSync(profileOut, JSON.stringify(reply.result.profile));

@@ -175,6 +175,24 @@ cp "$root"/samples/*.DAT "$work/with-added/"
 added=$(ls "$work/with-added" | grep -n MYCAFF | cut -d: -f1)
 same sphera4-added 4 "$added\n30\n" "$work/with-added" --upload "$work/mycaff.xyz"
 
+# A protein, more atoms than the viewer holds, is added one disc per residue:
+# as the native converter's --residues makes it.
+python3 - "$work/myprot.pdb" <<'PROTEIN'
+import sys
+lines, n = [], 1
+for residue in range(1, 61):
+    for j, atom in enumerate(["N", "CA", "C", "O"]):
+        lines.append("ATOM  %5d  %-3s ALA A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %s"
+                     % (n, atom, residue, residue * 1.5 + j * 0.3, residue % 7 * 1.1, j * 0.9, atom[0]))
+        n += 1
+open(sys.argv[1], "w").write("\n".join(lines) + "\nEND\n")
+PROTEIN
+mkdir "$work/with-protein"
+cp "$root"/samples/*.DAT "$work/with-protein/"
+(cd "$work/with-protein" && "$native/mol2dat" "$work/myprot.pdb" --residues >/dev/null)
+added=$(ls "$work/with-protein" | grep -n MYPROT | cut -d: -f1)
+same sphera4-protein 4 "$added\n30\n" "$work/with-protein" --upload "$work/myprot.pdb"
+
 # The blinking cursor shows at a prompt, over the canvas (the shots above,
 # taken at prompts, show that it never gets into the picture).
 cases=$((cases + 1))
@@ -192,15 +210,28 @@ if [[ $message != *"key script"*"malformed"* || $message != *"column"* ]]; then
   echo "FAIL: a malformed key script was not reported clearly; the page said: $message"
   failures=$((failures + 1))
 fi
-
-# A recording's name from the address names a download, not a place.
+# ... and nothing runs then.
 cases=$((cases + 1))
-message=$(page "program=4&keys=$(encode '{record ../molecules/X.DAT}1\n30\n')" \
-  --until "document.getElementById('message').textContent !== ''" | field message) || message=
-if [[ $message != *"cannot contain a folder"* ]]; then
-  echo "FAIL: a recording named with a folder was not refused; the page said: $message"
+running=$(page "program=4&keys=$(encode '1{wat 3}')" \
+  --until "document.getElementById('message').textContent !== '' && document.body.dataset.running" |
+  field running) || running=
+if [[ $running != no ]]; then
+  echo "FAIL: after a malformed key script the page says the program runs (data-running=$running)"
   failures=$((failures + 1))
 fi
+
+# A name from the address names a download, not a place: one rule, one
+# message, for recordings and pictures.
+for keys in '{record ../molecules/X.DAT}1\n30\n' '{shot ../x.png}'; do
+  cases=$((cases + 1))
+  message=$(page "program=4&keys=$(encode "$keys")" \
+    --until "document.getElementById('message').textContent !== ''" | field message) || message=
+  file=${keys#\{* }
+  if [[ $message != "Key script: a file's name cannot contain a folder"*": ${file%%\}*}" ]]; then
+    echo "FAIL: $keys was not refused for its folder; the page said: $message"
+    failures=$((failures + 1))
+  fi
+done
 
 # The recordings. Each frame as a picture's checksum, one a line; the first
 # is whole, later ones only where the screen changed.
@@ -418,6 +449,117 @@ name|is not NAME.DAT
 program|program must be 4 or 16
 tilt|holds more than a number
 CASES
+
+# Sharp at every device pixel ratio: at two odd window sizes the screen shows
+# the canvas's own bitmap, pixel for pixel, on whole device pixels.
+for ratio in 1 1.25 1.5 2 3; do
+  cases=$((cases + 1))
+  views=$work/views-$ratio
+  mkdir "$views"
+  if ! page "program=16&keys=$(encode '1\n3')&shot=1" --scale "$ratio" \
+    --views 1004x716,772x1028 --views-out "$views" >/dev/null; then
+    failures=$((failures + 1))
+    continue
+  fi
+  for view in 0 1; do
+    problem=$(python3 - "$views/$view.box" <<'BOX'
+import sys
+values = [float(v) for v in open(sys.argv[1]).read().split()]
+if any(abs(v - round(v)) > 0.02 for v in values):
+    print("the canvas is not on whole device pixels: %s" % values)
+else:
+    print("%dx%d+%d+%d" % (round(values[2]), round(values[3]), round(values[0]), round(values[1])))
+BOX
+)
+    if [[ $problem != *x*+*+* ]]; then
+      echo "FAIL sharp at $ratio, view $view: $problem"
+      failures=$((failures + 1))
+      continue
+    fi
+    convert "$views/$view.screen.png" -crop "$problem" +repage "$views/$view.shown.png"
+    shown=$(identify -format '%wx%h' "$views/$view.shown.png")
+    bitmap=$(identify -format '%wx%h %k' "$views/$view.canvas.png")
+    differing=$(compare -metric AE "$views/$view.shown.png" "$views/$view.canvas.png" null: 2>&1 || true)
+    if [[ "$shown" != "${bitmap% *}" || ${problem%%+*} != "${bitmap% *}" || ${bitmap#* } -lt 4 ]]; then
+      echo "FAIL sharp at $ratio, view $view: the canvas's bitmap ($bitmap colours) is not its place on the screen ($problem, shown $shown)"
+      failures=$((failures + 1))
+    elif [[ $differing != 0 ]]; then
+      echo "FAIL sharp at $ratio, view $view: $differing pixels on the screen differ from the canvas's"
+      failures=$((failures + 1))
+    fi
+  done
+done
+
+# A phone: a touch screen 390 by 844 at three device pixels a pixel. The
+# keypad shows, a button named for each key, and the help is folded; sphera16's screen gets at least one
+# device pixel per pixel across; tapping through the menu and the prompts
+# gives the native sheet (saved with "Save picture" once the strip plays,
+# slowed to a frame a second: the native recording of the same keys has
+# that very screen among its frames), and two pictures saved at once get
+# names of their own. The page fetches nothing that is missing (an icon).
+cases=$((cases + 1))
+phone='document.body.dataset.running === "yes" && !document.getElementById("keypad").hidden &&
+  !document.getElementById("help").open && document.getElementById("canvas").width >= 640 &&
+  "0 1 2 3 4 5 6 7 8 9 . - Backspace Enter Esc Stop".split(" ").every((key) =>
+    [...document.querySelectorAll("#keypad button")].some((button) =>
+      (button.getAttribute("aria-label") || button.textContent) === key))'
+mkdir "$work/phone"
+problem=
+if answer=$(page "program=16&fps=1&bench=1" --size 390x844 --scale 3 --touch --until "$phone" \
+  --taps "2,Enter,3,0,Enter,@document.getElementById('bench').textContent !== '',Save picture,Save picture" \
+  --downloads "$work/phone"); then
+  printf '2\n30\n{record PHONE.GIF}{wait 200}{stop}' >"$work/phone.keys"
+  (cd "$work/samples" && SPHERA_DISPLAY=headless SPHERA_KEYS="$work/phone.keys" \
+    "$native/sphera16" >/dev/null && mv PHONE.GIF "$work/phone.native.gif")
+  names=$(python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["downloads"]))' <<<"$answer")
+  missing=$(python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["missing"]))' <<<"$answer")
+  first=${names%% *}
+  if [[ $names != sphera16-*.png\ sphera16-*.png || $first == "${names#* }" ]]; then
+    problem="two pictures saved at once were named: $names"
+  elif [[ -n $missing ]]; then
+    problem="the page fetched what is missing: $missing"
+  elif ! grep -qxF "$(convert "$work/phone/$first" gif:- | identify -format '%#' -)" \
+    <<<"$(frames "$work/phone.native.gif")"; then
+    problem="the sheet saved is none of the native program's screens"
+  fi
+else
+  problem="the keypad did not show, or the taps did not go through"
+fi
+if [[ -n $problem ]]; then
+  echo "FAIL phone: $problem"
+  failures=$((failures + 1))
+fi
+
+# Offline: a first visit keeps the page, its module and the samples; with
+# the server stopped, a second visit runs the program from what was kept.
+cases=$((cases + 1))
+python3 "$root/scripts/web_server.py" "$root/build/web" 0 >"$work/offline.log" 2>&1 &
+offline_server=$!
+for _ in $(seq 100); do
+  grep -q 'http://' "$work/offline.log" && break
+  sleep 0.1
+done
+main_address=$address
+address=$(grep -o 'http://[0-9.:]*/' "$work/offline.log") || address=$main_address
+problem=
+if answer=$(page "program=4&keys=$(encode '1\n30\n')&shot=1" --offline "$offline_server"); then
+  save shot "$work/offline.page.png" <<<"$answer"
+  differing=$(compare -metric AE "$work/offline.page.png" "$work/sphera4-sheet.native.png" null: 2>&1 || true)
+  fetched=$(python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["fromNetwork"]))' <<<"$answer")
+  if [[ -n $fetched ]]; then
+    problem="the second visit was answered from elsewhere than the kept files: $fetched"
+  elif [[ $differing != 0 ]]; then
+    problem="$differing pixels of the sheet differ from the native program's"
+  fi
+else
+  problem="the second visit did not run"
+fi
+kill "$offline_server" 2>/dev/null || true
+address=$main_address
+if [[ -n $problem ]]; then
+  echo "FAIL offline: $problem"
+  failures=$((failures + 1))
+fi
 
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

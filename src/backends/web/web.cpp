@@ -236,8 +236,21 @@ class WebBackend : public Backend, private PresenterHost {
   // a recording its GIF once stopped. The file is made in memory, away from
   // the molecule folder the program lists.
   bool saveShot(const Screen&, const std::string& file) override {
+    if (!downloadName(file)) return false;
     tellPage("save", file);
     return true;
+  }
+
+  // A name from the address names a download, never a place elsewhere in
+  // the program's files or the person's: one rule for pictures and
+  // recordings.
+  static bool downloadName(const std::string& file) {
+    if (file.find_first_of("/\\") == std::string::npos && file != "." && file != "..") return true;
+    tellPage("error",
+             "Key script: a file's name cannot contain a folder (the browser saves "
+             "downloads in its own): " +
+                 file);
+    return false;
   }
 
   PictureAspect recordingAspect() override {
@@ -251,10 +264,7 @@ class WebBackend : public Backend, private PresenterHost {
   bool mayRecord(const Screen& screen, const std::string& file) override {
     // The name comes from the address: it names a download, never a place
     // elsewhere in the program's files.
-    if (file.find('/') != std::string::npos || file == "." || file == "..") {
-      tellPage("error", "Key script: a recording's name cannot contain a folder: " + file);
-      return false;
-    }
+    if (!file.empty() && !downloadName(file)) return false;
     if (screen.mode() == ScreenMode::None) {
       tellPage("error", "Nothing to record yet: the program has not shown its screen.");
       return false;
