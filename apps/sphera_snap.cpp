@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "snap/batch.h"
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
 
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
     std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
     return 0;
   }
+  if (options.mergeGallery) return runMergeGallery(options, std::cout, std::cerr);
+  if (options.outDir) return runBatch(options, std::cout, std::cerr);
   return runSnap(options, std::cout, std::cerr);
 }

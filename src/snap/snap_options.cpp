@@ -53,6 +53,58 @@ int parseFps(const std::string& text) {
   return value;
 }
 
+int parseJobs(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kMostJobs) {
+    throw UsageError("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs) +
+                     ", not '" + text + "'");
+  }
+  return value;
+}
+
+Shard parseShard(const std::string& text) {
+  Shard shard;
+  const std::size_t slash = text.find('/');
+  const char* end = text.data() + text.size();
+  const char* middle = text.data() + (slash == std::string::npos ? text.size() : slash);
+  const auto [indexEnd, indexError] = std::from_chars(text.data(), middle, shard.index);
+  const auto [countEnd, countError] =
+      slash == std::string::npos ? std::from_chars_result{middle, std::errc::invalid_argument}
+                                 : std::from_chars(middle + 1, end, shard.count);
+  if (indexError != std::errc{} || indexEnd != middle || countError != std::errc{} ||
+      countEnd != end || shard.count < 1 || shard.index < 1 || shard.index > shard.count) {
+    throw UsageError("--shard needs K/N with 1 <= K <= N, not '" + text + "'");
+  }
+  return shard;
+}
+
+// The options that only a run into --out-dir takes, and those it cannot.
+void checkCombinations(const SnapOptions& options) {
+  if (options.help || options.version) return;
+  if (options.inputs.empty()) {
+    throw UsageError(options.mergeGallery ? "--merge-gallery needs the folders to index"
+                                          : "no input file");
+  }
+  if (!options.outDir) {
+    if (options.mergeGallery) throw UsageError("--merge-gallery needs --out-dir DIR for its page");
+    if (options.inputs.size() > 1) {
+      throw UsageError("more than one input file ('" + options.inputs[0] + "', '" +
+                       options.inputs[1] + "'); several go with --out-dir DIR");
+    }
+    const char* needsFolder = options.jobs     ? "--jobs"
+                              : options.resume ? "--resume"
+                              : options.shard  ? "--shard"
+                                               : nullptr;
+    if (needsFolder) throw UsageError(std::string(needsFolder) + " goes with --out-dir DIR");
+    return;
+  }
+  if (options.sheet || options.spin || options.strip) {
+    throw UsageError("--out-dir names every picture itself; drop --sheet, --spin and --strip");
+  }
+}
+
 std::string nonEmpty(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " needs a file name");
   return text;
@@ -80,7 +132,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (name == "--program" || name == "--theta" || name == "--sheet" ||
-                 name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps") {
+                 name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps" ||
+                 name == "--out-dir" || name == "--jobs" || name == "--shard") {
         if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
         value = args[++i];
       }
@@ -98,19 +151,25 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         options.aspect = parseAspect(value);
       } else if (name == "--fps") {
         options.fps = parseFps(value);
+      } else if (name == "--out-dir") {
+        options.outDir = nonEmpty(name, value);
+      } else if (name == "--jobs") {
+        options.jobs = parseJobs(value);
+      } else if (name == "--shard") {
+        options.shard = parseShard(value);
+      } else if (arg == "--resume") {
+        options.resume = true;
+      } else if (arg == "--merge-gallery") {
+        options.mergeGallery = true;
       } else {
         throw UsageError("unknown option '" + arg + "'");
       }
       continue;
     }
-    if (!options.input.empty()) {
-      throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
-    }
-    options.input = arg;
+    options.inputs.push_back(arg);
   }
-  if (!options.help && !options.version && options.input.empty()) {
-    throw UsageError("no input file");
-  }
+  if (!options.inputs.empty()) options.input = options.inputs.front();
+  checkCombinations(options);
   return options;
 }
 

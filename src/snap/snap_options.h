@@ -18,15 +18,31 @@ extern const char* const kUsage;
 // delays to a tenth of a second.
 inline constexpr int kMostFramesPerSecond = 50;
 
+// More worker processes than this would only wait on one another.
+inline constexpr int kMostJobs = 1024;
+
+// --shard K/N: the records numbered K, K + N, K + 2N, ... of the whole run.
+struct Shard {
+  int index = 1;
+  int count = 1;
+};
+
 struct SnapOptions {
-  std::string input;
-  int program = 16;          // 4 or 16
-  std::string theta = "30";  // typed at the prompt as given
+  std::string input;                // the first of `inputs`
+  std::vector<std::string> inputs;  // every input, in order
+  int program = 16;                 // 4 or 16
+  std::string theta = "30";         // typed at the prompt as given
   std::optional<std::string> sheet;
   std::optional<std::string> spin;
   std::optional<std::string> strip;
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
+  // Many molecules into one folder with a gallery page (--out-dir).
+  std::optional<std::string> outDir;
+  std::optional<int> jobs;  // unset: the cores this process may use
+  bool resume = false;
+  std::optional<Shard> shard;
+  bool mergeGallery = false;  // the inputs are gallery folders to index in one page
   bool help = false;
   bool version = false;
 };
