@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mol2dat/conversion.h"
 #include "snap/batch.h"
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
+    return 0;
+  }
+  if (options.convert.listFormats) {
+    std::cout << sphera::mol2dat::formatList();
     return 0;
   }
   if (options.mergeGallery) return runMergeGallery(options, std::cout, std::cerr);

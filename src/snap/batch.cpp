@@ -124,6 +124,7 @@ struct Molecule {
   std::optional<mol2dat::Structure> structure;
   std::string smiles;
   std::string datFile;  // a viewer's file, drawn as it is
+  std::string input;    // the file it is in
   std::string label;    // names it in messages: "lib.sdf: molecule 3"
 };
 
@@ -145,6 +146,8 @@ class Batch {
     progress_.clear();
   }
   void stop() {
+    // What a stop ends is not drawn, but it did not fail either.
+    stopping_ = true;
     pool_.stopAll();
     pool_.finish();
     progress_.clear();
@@ -192,6 +195,7 @@ class Batch {
   std::uint64_t skipped_ = 0;
   std::map<std::size_t, Pending> pending_;  // by job, while it runs
   std::size_t jobs_ = 0;
+  bool stopping_ = false;
   GalleryFolder gallery_;
   std::vector<std::string> failures_;
 };
@@ -211,8 +215,8 @@ std::optional<std::string> Batch::drawn(const std::string& dat, const std::strin
 }
 
 JobResult Batch::work(Molecule& molecule, const std::string& name, bool draw) const {
-  mol2dat::Options convert;
-  convert.input = molecule.label;
+  mol2dat::Options convert = options_.convert;
+  convert.input = molecule.input;
   try {
     if (!molecule.datFile.empty()) {
       if (draw) {
@@ -257,6 +261,7 @@ void Batch::molecule(Molecule molecule, std::string_view title, std::string_view
 void Batch::ended(std::size_t job, const JobResult& result) {
   Pending pending = std::move(pending_.at(job));
   pending_.erase(job);
+  if (stopping_ && !result.ok) return;
   if (result.ok) {
     pending.entry.counts = result.text;
     ++(pending.resumed ? skipped_ : drawn_);
@@ -298,6 +303,7 @@ void Batch::readSmilesFile(const std::string& input, const std::string& stem) {
         nameStart == std::string::npos ? "" : std::string(trimmed(line.substr(nameStart)));
     Molecule m;
     m.smiles = line.substr(start, blank == std::string::npos ? blank : blank - start);
+    m.input = input;
     m.label = input + ": molecule " + std::to_string(++number);
     if (tooLong) m.smiles = "";  // fails in the worker with the library's word for it
     molecule(std::move(m), title, stem, number, input);
@@ -311,15 +317,17 @@ void Batch::readInput(const std::string& input) {
     if (extensionOf(input) == ".dat") {
       Molecule m;
       m.datFile = input;
+      m.input = input;
       m.label = input;
       return molecule(std::move(m), "", stem, 1, input);
     }
-    mol2dat::Options convert;
+    mol2dat::Options convert = options_.convert;
     convert.input = input;
     mol2dat::readEachMolecule(convert, [&](mol2dat::Structure&& structure, int number) {
       const std::string title = structure.title;
       Molecule m;
       m.structure = std::move(structure);
+      m.input = input;
       m.label = input + ": molecule " + std::to_string(number);
       molecule(std::move(m), title, stem, number, input);
     });

@@ -138,7 +138,7 @@ int stripSteps(const Drawing& drawing, const Outputs& outputs) {
   return outputs.strip ? static_cast<int>(drawing.profile.frameCount) : 1;
 }
 
-void view(const Drawing& drawing, const fs::path& input, const std::string& theta,
+void view(const Drawing& drawing, const fs::path& input, const SnapOptions& options,
           const Outputs& outputs, Viewing& viewing) {
   const std::optional<Output>& strip = outputs.strip;
   const auto takeStep = [&](const Screen& screen, int step) {
@@ -157,7 +157,8 @@ void view(const Drawing& drawing, const fs::path& input, const std::string& thet
     }
     if (strip) viewing.stripGif.addFrame(screen.pixels(), frameTime_us(step, drawing.fps));
   };
-  viewMolecule(drawing.profile, input, theta, stripSteps(drawing, outputs), takeStep);
+  viewMolecule(drawing.profile, input, options.convert, options.theta, stripSteps(drawing, outputs),
+               takeStep);
   if (viewing.sheetPixels.empty()) {
     throw SnapFailure("the viewer ended before the sheet was finished");
   }
@@ -253,7 +254,8 @@ int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
     // First in the block, so that a failure anywhere in it has taken back
     // what was written before its message is given.
     WrittenFiles written;
-    const fs::path input = checkedInput(options.input);
+    // Empty for a molecule given by a line notation.
+    const fs::path input = options.input.empty() ? fs::path() : checkedInput(options.input);
     const Outputs outputs = checkedOutputs(options, input);
     const std::optional<PictureAspect> aspect =
         options.aspect ? options.aspect : pictureAspectSetting();
@@ -262,7 +264,7 @@ int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
                           framesPerSecondFor(options, err)};
 
     Viewing viewing;
-    view(drawing, input, options.theta, outputs, viewing);
+    view(drawing, input, options, outputs, viewing);
     // Every GIF is complete before the first file is written, so a failure
     // while encoding leaves nothing behind.
     GifRecorder spinGif;

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "mol2dat/atom_choices.h"
 #include "pages/sphera_snap_help.h"
+#include "snap/record_names.h"
 
 namespace sphera::snap {
 
@@ -81,8 +83,33 @@ Shard parseShard(const std::string& text) {
 }
 
 // The options that only a run into --out-dir takes, and those it cannot.
-void checkCombinations(const SnapOptions& options) {
-  if (options.help || options.version) return;
+void checkCombinations(SnapOptions& options) {
+  if (options.help || options.version || options.convert.listFormats) return;
+  try {
+    mol2dat::checkAtomChoices(options.convert);
+  } catch (const mol2dat::UsageError& error) {
+    throw UsageError(error.what());
+  }
+  const std::optional<std::string>& notation =
+      options.convert.smiles ? options.convert.smiles : options.convert.inchi;
+  if (notation) {
+    if (!options.inputs.empty() || options.mergeGallery || options.outDir)
+      throw UsageError("--smiles and --inchi are the one molecule drawn; drop the other inputs");
+    if (options.convert.index) throw UsageError("--index is for files");
+    if (!options.sheet && !options.spin && !options.strip) {
+      // Named as mol2dat names it: by the name after the string.
+      const std::size_t blank = notation->find_first_of(" \t");
+      const std::string name =
+          blank == std::string::npos ? "" : safeName(notation->substr(blank + 1));
+      if (name.empty())
+        throw UsageError("give --sheet or --spin, or a name after the string ('CCO ethanol')");
+      options.sheet = name + "-sheet.png";
+      options.spin = name + "-spin.gif";
+    }
+    return;
+  }
+  if (options.outDir && options.convert.index)
+    throw UsageError("--out-dir draws every molecule; --index picks one, so drop it");
   if (options.inputs.empty()) {
     throw UsageError(options.mergeGallery ? "--merge-gallery needs the folders to index"
                                           : "no input file");
@@ -123,6 +150,11 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
     if (arg == "--version") {
       options.version = true;
       continue;
+    }
+    try {
+      if (mol2dat::takeAtomChoice(args, i, options.convert)) continue;
+    } catch (const mol2dat::UsageError& error) {
+      throw UsageError(error.what());
     }
     if (arg.size() > 1 && arg[0] == '-') {
       // --name VALUE or --name=VALUE.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "capture/picture_aspect.h"
+#include "mol2dat/converter.h"
 
 namespace sphera::snap {
 
@@ -37,6 +38,9 @@ struct SnapOptions {
   std::optional<std::string> strip;
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
+  // How molecules are read and which atoms are drawn, as in mol2dat; its
+  // `input` is unused, and --smiles or --inchi stand for INPUT.
+  mol2dat::Options convert;
   // Many molecules into one folder with a gallery page (--out-dir).
   std::optional<std::string> outDir;
   std::optional<int> jobs;  // unset: the cores this process may use

@@ -140,11 +140,11 @@ std::string reasonOf(const std::error_code& error) { return error.message(); }
 
 // The molecule as the viewer's own file, named as mol2dat would name it,
 // alone in `folder`.
-void placeMolecule(const fs::path& input, const fs::path& folder) {
+void placeMolecule(const fs::path& input, const mol2dat::Options& convert, const fs::path& folder) {
   std::string name = mol2dat::dosOutputName(input.string());
   if (name.empty()) name = "MOLECULE.DAT";
   const fs::path target = folder / name;
-  if (isDatFile(input)) {
+  if (!input.empty() && isDatFile(input)) {
     std::error_code error;
     if (!fs::copy_file(input, target, error)) {
       throw SnapFailure(input.string() + ": cannot read: " + reasonOf(error));
@@ -152,7 +152,7 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
     return;
   }
   try {
-    mol2dat::Options options;
+    mol2dat::Options options = convert;
     options.input = input.string();
     mol2dat::writeDatFile(target, mol2dat::convertMolecule(options).datBytes);
   } catch (const mol2dat::ConversionError& error) {
@@ -162,10 +162,11 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
 
 }  // namespace
 
-void viewMolecule(const DisplayProfile& profile, const fs::path& input, const std::string& theta,
-                  int steps, const StripStepTaker& takeStep) {
+void viewMolecule(const DisplayProfile& profile, const fs::path& input,
+                  const mol2dat::Options& convert, const std::string& theta, int steps,
+                  const StripStepTaker& takeStep) {
   PrivateFolder folder;
-  placeMolecule(input, folder.path());
+  placeMolecule(input, convert, folder.path());
   // The viewer's listing runs the built-in interpreter: a COMSPEC meant
   // for the viewer has no business in a folder of our own making.
   unsetenv("COMSPEC");
