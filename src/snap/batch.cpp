@@ -391,7 +391,8 @@ int runBatch(const SnapOptions& options, std::ostream& out, std::ostream& err) {
   if (!folder) return 1;
   const DisplayProfile& profile = options.program == 4 ? kSphera4Profile : kSphera16Profile;
 
-  Batch batch(options, *folder, spinSize(profile, *aspect), err);
+  const PictureSize spin = spinSize(profile, *aspect);
+  Batch batch(options, *folder, {spin.width * options.scale, spin.height * options.scale}, err);
   bool stopped = false;
   try {
     for (const std::string& input : options.inputs) batch.readInput(input);

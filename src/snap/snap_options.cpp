@@ -55,6 +55,17 @@ int parseFps(const std::string& text) {
   return value;
 }
 
+int parseScale(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kLargestScale) {
+    throw UsageError("--scale needs a whole number from 1 to " + std::to_string(kLargestScale) +
+                     ", not '" + text + "'");
+  }
+  return value;
+}
+
 int parseJobs(const std::string& text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -165,7 +176,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         value = arg.substr(equals + 1);
       } else if (name == "--program" || name == "--theta" || name == "--sheet" ||
                  name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps" ||
-                 name == "--out-dir" || name == "--jobs" || name == "--shard") {
+                 name == "--out-dir" || name == "--jobs" || name == "--shard" ||
+                 name == "--scale") {
         if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
         value = args[++i];
       }
@@ -183,6 +195,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         options.aspect = parseAspect(value);
       } else if (name == "--fps") {
         options.fps = parseFps(value);
+      } else if (name == "--scale") {
+        options.scale = parseScale(value);
       } else if (name == "--out-dir") {
         options.outDir = nonEmpty(name, value);
       } else if (name == "--jobs") {

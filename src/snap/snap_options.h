@@ -19,6 +19,9 @@ extern const char* const kUsage;
 // delays to a tenth of a second.
 inline constexpr int kMostFramesPerSecond = 50;
 
+// Enough for a wall: the sixteen-colour sheet at 4:3 becomes 5120x3840.
+inline constexpr int kLargestScale = 8;
+
 // More worker processes than this would only wait on one another.
 inline constexpr int kMostJobs = 1024;
 
@@ -38,6 +41,7 @@ struct SnapOptions {
   std::optional<std::string> strip;
   std::optional<PictureAspect> aspect;  // unset: SPHERA_RECORD_ASPECT, else native
   std::optional<int> fps;               // unset: SPHERA_FPS, else 30
+  int scale = 1;                        // every picture's pixels as blocks this many a side
   // How molecules are read and which atoms are drawn, as in mol2dat; its
   // `input` is unused, and --smiles or --inchi stand for INPUT.
   mol2dat::Options convert;
