@@ -142,7 +142,7 @@ TEST_F(Gallery, DrawsEveryRecordAsTheSingleRunDoesAndGoesOnPastAFailure) {
   EXPECT_EQ(page.find("<script"), std::string::npos);
   for (const char* shown :
        {"<b>water-2</b>3 atoms<br>lib.sdf, molecule 3",
-        "<b>ETHANOL</b>9 atoms<br>ETHANOL.DAT, molecule 1", "<a href=\"failures.txt\">"}) {
+        "<b>ETHANOL</b>9 atoms<br>ETHANOL.DAT<", "<a href=\"failures.txt\">"}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   }
 }

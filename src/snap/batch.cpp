@@ -253,7 +253,9 @@ void Batch::molecule(Molecule molecule, std::string_view title, std::string_view
                        fs::is_regular_file(folder_ / (name + "-sheet.png"), error) &&
                        fs::is_regular_file(folder_ / (name + "-spin.gif"), error);
   const std::size_t job = jobs_++;
-  pending_[job] = {{record_, name, "", recordSource(input, number)}, resumed};
+  // A viewer's file is one molecule, and its name says where it came from.
+  const std::string source = molecule.datFile.empty() ? recordSource(input, number) : input;
+  pending_[job] = {{record_, name, "", source}, resumed};
   pool_.run(job, [&] { return work(molecule, name, !resumed); });
   progress_.show(drawn_ + skipped_ + failures_.size(), failures_.size());
 }

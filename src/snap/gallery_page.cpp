@@ -91,7 +91,7 @@ constexpr const char* kStyle =
     "ul{list-style:none;margin:0;padding:0;display:grid;gap:16px;"
     "grid-template-columns:repeat(auto-fill,minmax(%Wpx,1fr))}"
     "li{overflow-wrap:anywhere}"
-    "img{display:block;image-rendering:pixelated;image-rendering:crisp-edges}"
+    "img{display:block;image-rendering:crisp-edges;image-rendering:pixelated}"
     "b{display:block;color:#fff}";
 
 }  // namespace

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Opens a page in headless Chromium, waits until it shows what is awaited,
 // and prints what the page holds as JSON: the title, the message, and the
-// #shot, #recording and #bench elements. Optionally saves a screenshot of
-// the page.
+// #shot, #recording and #bench elements, and what --value's expression
+// gives. Optionally saves a screenshot of the page.
 //
 //   node [--experimental-websocket] browser.mjs URL [--until JS] [--timeout S]
 //        [--screenshot FILE] [--size WxH] [--cpu-profile FILE] [--upload FILE]
+//        [--value JS]
 //
 // The browser talks over its debugging protocol on a loopback port of its
 // own choosing, with a fresh profile that is removed at the end.
@@ -32,6 +33,7 @@ const profileOut = option('--cpu-profile', '');
 // A file given to the page's "Add molecule…" picker once the program runs;
 // the page is then loaded again, so what it kept is what the run sees.
 const upload = option('--upload', '');
+const value = option('--value', 'null');
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
 if (!url) {
   console.error('Usage: browser.mjs URL [--until JS] [--timeout S] [--screenshot FILE] [--size WxH]');
@@ -169,12 +171,14 @@ async function drive(browserAddress) {
   await send('Page.navigate', { url });
   await waitFor(until);
   clearTimeout(deadline);
+  // Pages other than the program's have none of its elements.
   const output = await evaluate(`({
     title: document.title,
-    message: document.getElementById('message').textContent,
-    shot: document.getElementById('shot').textContent,
-    recording: document.getElementById('recording').textContent,
-    bench: document.getElementById('bench').textContent,
+    message: document.getElementById('message')?.textContent ?? '',
+    shot: document.getElementById('shot')?.textContent ?? '',
+    recording: document.getElementById('recording')?.textContent ?? '',
+    bench: document.getElementById('bench')?.textContent ?? '',
+    value: (${value}),
   })`);
   if (profileOut) {
     const reply = await send('Profiler.stop');
