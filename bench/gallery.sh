@@ -8,6 +8,7 @@
 #   bench/gallery.sh             1 worker, then every core this process may use
 #   bench/gallery.sh 1 2 4 8     those worker counts
 #   SPHERA_BENCH_RECORDS=5000 bench/gallery.sh
+#   SPHERA_BENCH_DIR=/dev/shm bench/gallery.sh   the files there (default: TMPDIR)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,7 +21,7 @@ echo "Building in $build ..." >&2
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j"${SPHERA_JOBS:-$cores}" --target sphera-snap >/dev/null
 
-work=$(mktemp -d)
+work=$(mktemp -d -p "${SPHERA_BENCH_DIR:-${TMPDIR:-/tmp}}")
 trap 'rm -rf "$work"' EXIT
 
 # The SD file: every sample molecule in turn, turned about z by a step more

@@ -140,11 +140,21 @@ TEST_F(Gallery, DrawsEveryRecordAsTheSingleRunDoesAndGoesOnPastAFailure) {
   EXPECT_NE(page.find("width=\"192\""), std::string::npos);
   EXPECT_NE(page.find("image-rendering:pixelated"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
-  for (const char* shown :
-       {"<b>water-2</b>3 atoms<br>lib.sdf, molecule 3",
-        "<b>ETHANOL</b>9 atoms<br>ETHANOL.DAT<", "<a href=\"failures.txt\">"}) {
+  for (const char* shown : {"<b>water-2</b>3 atoms<br>lib.sdf, molecule 3",
+                            "<b>ETHANOL</b>9 atoms<br>ETHANOL.DAT<", "<a href=\"failures.txt\">"}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   }
+}
+
+TEST_F(Gallery, ARecordTheReaderCannotReadEndsItsInputAndTheNextIsRead) {
+  folder_.write("broken.xyz", "1\nfirst\nO 0 0 0\n1\nsecond\nO 0 zero 0\n1\nthird\nO 1 0 0\n");
+  const ProgramRun run = snap({"broken.xyz", "ETHANOL.DAT", "--out-dir", "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder_.read("out/failures.txt"), "broken.xyz:6: coordinate 'zero' is not a number\n");
+  std::set<std::string> pictures;
+  for (const auto& [name, bytes] : picturesIn(folder_.path() / "out")) pictures.insert(name);
+  EXPECT_EQ(pictures, (std::set<std::string>{"first-sheet.png", "first-spin.gif",
+                                             "ETHANOL-sheet.png", "ETHANOL-spin.gif"}));
 }
 
 TEST_F(Gallery, NamesAndPicturesAreTheSameWhateverTheWorkersAndResumeDrawsOnlyWhatIsMissing) {

@@ -45,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A SMILES file's line longer than this is no molecule the viewer holds.
-constexpr std::size_t kLongestSmilesLine = 64 * 1024;
+constexpr std::size_t kLongestSmilesLine = std::size_t{64} * 1024;
 
 struct Stopped {};
 
@@ -174,7 +174,7 @@ class Batch {
                                    const std::string& label) const;
   void ended(std::size_t job, const JobResult& result);
   void fail(const std::string& source, const std::string& name, const std::string& reason) {
-    failures_.push_back(source + (name.empty() ? "" : " (" + name + ")") + ": " + reason);
+    failures_.push_back(shownInMessage(source) + " (" + name + "): " + reason);
   }
   void readSmilesFile(const std::string& input, const std::string& stem);
   // Whether this shard draws the record of this number.
@@ -263,7 +263,7 @@ void Batch::molecule(Molecule molecule, std::string_view title, std::string_view
 void Batch::ended(std::size_t job, const JobResult& result) {
   Pending pending = std::move(pending_.at(job));
   pending_.erase(job);
-  if (stopping_ && !result.ok) return;
+  if (!result.ok && (stopping_ || stopRequested())) return;
   if (result.ok) {
     pending.entry.counts = result.text;
     ++(pending.resumed ? skipped_ : drawn_);
@@ -336,7 +336,11 @@ void Batch::readInput(const std::string& input) {
   } catch (const mol2dat::ConversionError& error) {
     // The molecules after a broken one cannot be found; the next input can.
     // It is the next molecule's failure, so one shard lists it.
-    if (takes(record_ + 1)) fail(shownInMessage(input), "", reasonFor(error.what(), input));
+    if (takes(record_ + 1)) {
+      const std::string reason = error.what();
+      failures_.push_back(reason.starts_with(input + ":") ? reason
+                                                          : shownInMessage(input) + ": " + reason);
+    }
   }
 }
 

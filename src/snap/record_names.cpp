@@ -50,7 +50,7 @@ std::string RecordNames::take(std::string_view title, std::string_view fallback)
   if (base.empty()) base = "molecule";
   if (claim(base)) return base;
   for (long n = 2;; ++n) {
-    const std::string candidate = base + "-" + std::to_string(n);
+    std::string candidate = base + "-" + std::to_string(n);
     if (claim(candidate)) return candidate;
   }
 }
