@@ -51,19 +51,24 @@ PY
 
 model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 echo "$records records ($(du -h "$work/library.sdf" | cut -f1)), sphera16, $cores cores ($model), load $(cut -d' ' -f1 /proc/loadavg)"
-printf '%-8s %10s %12s %16s %10s %11s\n' workers "wall s" "molecules/s" "per worker /s" speed-up efficiency
+printf '%-8s %10s %12s %16s %10s %11s %13s\n' workers "wall s" "molecules/s" "per worker /s" speed-up \
+  efficiency "peak RSS MiB"
 single=
 for jobs in "$@"; do
   rm -rf "$work/out"
   start=$(date +%s.%N)
-  "$build/sphera-snap" "$work/library.sdf" --out-dir "$work/out" --jobs "$jobs" >/dev/null
+  # The peak is the largest of the run's processes, the reader or a worker.
+  /usr/bin/time -f %M -o "$work/rss" \
+    "$build/sphera-snap" "$work/library.sdf" --out-dir "$work/out" --jobs "$jobs" >/dev/null
   end=$(date +%s.%N)
   drawn=$(ls "$work/out" | grep -c -- '-spin\.gif$')
   [[ $drawn -eq $records ]] || { echo "drew $drawn of $records" >&2; exit 1; }
-  awk -v j="$jobs" -v s="$start" -v e="$end" -v n="$records" -v one="${single:-0}" 'BEGIN {
+  awk -v j="$jobs" -v s="$start" -v e="$end" -v n="$records" -v one="${single:-0}" \
+    -v rss="$(tail -1 "$work/rss")" 'BEGIN {
     wall = e - s; rate = n / wall
     up = one > 0 ? rate / one : 1
-    printf "%-8d %10.2f %12.1f %16.1f %10.2f %11.2f\n", j, wall, rate, rate / j, up, up / j
+    printf "%-8d %10.2f %12.1f %16.1f %10.2f %11.2f %13.1f\n", j, wall, rate, rate / j, up, up / j,
+      rss / 1024
   }'
   [[ -n $single ]] || single=$(awk -v s="$start" -v e="$end" -v n="$records" 'BEGIN { print n / (e - s) }')
 done

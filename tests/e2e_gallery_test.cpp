@@ -157,6 +157,62 @@ TEST_F(Gallery, ARecordTheReaderCannotReadEndsItsInputAndTheNextIsRead) {
                                              "ETHANOL-sheet.png", "ETHANOL-spin.gif"}));
 }
 
+// Read a molecule at a time, each file gives the molecules the converter
+// finds in it whole: each record's pictures are --index's, and a broken
+// record is reported at the line the converter names.
+TEST_F(Gallery, ReadAMoleculeAtATimeEachFileGivesWhatTheConverterFindsInIt) {
+  const std::string atom =
+      "ATOM      1  O   HOH A   1       0.000   0.000   0.000  1.00  0.00           O\n";
+  const std::string hydrogen =
+      "ATOM      2  H   HOH A   1       0.000   0.900   0.300  1.00  0.00           H\n";
+  folder_.write("models.pdb", "HEADER    MODELS\nMODEL        1\n" + atom + hydrogen +
+                                  "ENDMDL\nMODEL        2\n" + atom + "ENDMDL\nEND\n");
+  folder_.write("plain.pdb", "HEADER    PLAIN\n" + atom + hydrogen + "END\n");
+  folder_.write("notes.xyz", folder_.read("frames.xyz") + "written by hand\n");
+  // The last record has no "$$$$"; the blank one after the second ends the file.
+  std::string last = molRecord("last", "3D", 1.3);
+  last.erase(last.find("$$$$"));
+  folder_.write("ends.sdf", molRecord("one", "3D", 0.8) + last);
+  folder_.write("broken.sdf", molRecord("one", "3D", 0.8) + molRecord("two", "3D", 0.9) +
+                                  "three\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                                  "    0.0000    zero    0.0000 O   0  0\nM  END\n$$$$\n");
+  const struct {
+    const char* file;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"models.pdb", {"models", "models-2"}},
+      {"plain.pdb", {"plain"}},
+      {"notes.xyz", {"water_frame_1", "water_frame_2"}},
+      {"ends.sdf", {"one", "last"}},
+      {"broken.sdf", {"one", "two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string out = std::string("g-") + c.file;
+    const ProgramRun run = snap({c.file, "--out-dir", out});
+    std::set<std::string> drawn;
+    for (const auto& [name, bytes] : picturesIn(folder_.path() / out)) {
+      if (name.ends_with("-sheet.png")) drawn.insert(name.substr(0, name.size() - 10));
+    }
+    EXPECT_EQ(drawn, std::set<std::string>(c.names.begin(), c.names.end()));
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const ProgramRun alone =
+          snap({c.file, "--index", std::to_string(i + 1), "--sheet", "alone.png"});
+      ASSERT_EQ(alone.status, 0) << alone.err;
+      EXPECT_EQ(folder_.read(out + "/" + c.names[i] + "-sheet.png"), folder_.read("alone.png"))
+          << c.names[i];
+    }
+    if (std::string(c.file) != "broken.sdf") {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    const ProgramRun converted = runHeadless(MOL2DAT_PATH, folder_.path(), "", {},
+                                             {"broken.sdf", "--index", "3", "-o", "X.DAT"});
+    ASSERT_EQ(converted.status, 1);
+    EXPECT_EQ("mol2dat: " + folder_.read(out + "/failures.txt"), converted.err);
+  }
+}
+
 TEST_F(Gallery, NamesAndPicturesAreTheSameWhateverTheWorkersAndResumeDrawsOnlyWhatIsMissing) {
   ASSERT_EQ(gallery("one", {"--jobs", "1"}).status, 1);
   ASSERT_EQ(gallery("many", {"--jobs", "8"}).status, 1);

@@ -33,6 +33,7 @@
 #include "snap/batch_progress.h"
 #include "snap/gallery_page.h"
 #include "snap/record_names.h"
+#include "snap/record_stream.h"
 #include "snap/snap_engine.h"
 #include "snap/worker_pool.h"
 #include "viewer/profile.h"
@@ -325,14 +326,25 @@ void Batch::readInput(const std::string& input) {
     }
     mol2dat::Options convert = options_.convert;
     convert.input = input;
-    mol2dat::readEachMolecule(convert, [&](mol2dat::Structure&& structure, int number) {
+    const auto take = [&](mol2dat::Structure&& structure, int number) {
       const std::string title = structure.title;
       Molecule m;
       m.structure = std::move(structure);
       m.input = input;
       m.label = input + ": molecule " + std::to_string(number);
       molecule(std::move(m), title, stem, number, input);
-    });
+    };
+    // The built-in formats are read here a molecule at a time; the library
+    // reads its own way.
+    std::optional<mol2dat::InputFormat> builtin = convert.format;
+    if (!builtin && !convert.libraryFormat) builtin = mol2dat::formatFromExtension(input);
+    const bool library = convert.reader == mol2dat::ReaderChoice::Library ||
+                         convert.libraryFormat || convert.addHydrogens || convert.build3d;
+    if (builtin && !library) {
+      RecordStream(input, *builtin).readEach(take);
+    } else {
+      mol2dat::readEachMolecule(convert, take);
+    }
   } catch (const mol2dat::ConversionError& error) {
     // The molecules after a broken one cannot be found; the next input can.
     // It is the next molecule's failure, so one shard lists it.
