@@ -30,10 +30,10 @@
 #include "platform/screen.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
+#include "snap/batch_inputs.h"
 #include "snap/batch_progress.h"
 #include "snap/gallery_page.h"
 #include "snap/record_names.h"
-#include "snap/record_stream.h"
 #include "snap/snap_engine.h"
 #include "snap/worker_pool.h"
 #include "viewer/profile.h"
@@ -45,35 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A SMILES file's line longer than this is no molecule the viewer holds.
-constexpr std::size_t kLongestSmilesLine = std::size_t{64} * 1024;
-
 struct Stopped {};
-
-std::string extensionOf(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
-bool isSmilesFile(const std::string& path) {
-  const std::string extension = extensionOf(path);
-  return extension == ".smi" || extension == ".smiles";
-}
-
-// The atoms of a viewer's file: five numbers each.
-std::string datCounts(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::size_t numbers = 0;
-  bool inNumber = false;
-  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    const bool part = c != ' ' && c != '\t' && c != ',' && c != '\r' && c != '\n' && c != 0x1a;
-    if (part && !inNumber) ++numbers;
-    inNumber = part;
-  }
-  const std::size_t atoms = numbers / 5;
-  return std::to_string(atoms) + (atoms == 1 ? " atom" : " atoms");
-}
 
 // The size of a spin, as the single run encodes it.
 PictureSize spinSize(const DisplayProfile& profile, PictureAspect aspect) {
@@ -117,16 +89,6 @@ class ScratchFolder {
 
  private:
   fs::path path_;
-};
-
-// One molecule to draw, as the reader gave it: read already, or a line of
-// a SMILES file to build.
-struct Molecule {
-  std::optional<mol2dat::Structure> structure;
-  std::string smiles;
-  std::string datFile;  // a viewer's file, drawn as it is
-  std::string input;    // the file it is in
-  std::string label;    // names it in messages: "lib.sdf: molecule 3"
 };
 
 class Batch {
@@ -177,7 +139,6 @@ class Batch {
   void fail(const std::string& source, const std::string& name, const std::string& reason) {
     failures_.push_back(shownInMessage(source) + " (" + name + "): " + reason);
   }
-  void readSmilesFile(const std::string& input, const std::string& stem);
   // Whether this shard draws the record of this number.
   bool takes(std::uint64_t record) const {
     if (!options_.shard) return true;
@@ -275,76 +236,12 @@ void Batch::ended(std::size_t job, const JobResult& result) {
   progress_.show(drawn_ + skipped_ + failures_.size(), failures_.size());
 }
 
-// One molecule a line: the SMILES, then its name after a blank.
-void Batch::readSmilesFile(const std::string& input, const std::string& stem) {
-  std::ifstream in(input, std::ios::binary);
-  if (!in) throw mol2dat::ConversionError(input + ": cannot read: " + std::strerror(errno));
-  std::streambuf& text = *in.rdbuf();
-  int number = 0;
-  for (bool end = false; !end;) {
-    std::string line;
-    bool tooLong = false;
-    for (;;) {
-      const int c = text.sbumpc();
-      if (c == std::char_traits<char>::eof()) {
-        end = true;
-        break;
-      }
-      if (c == '\n') break;
-      if (line.size() < kLongestSmilesLine)
-        line += static_cast<char>(c);
-      else
-        tooLong = true;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    const std::size_t blank = line.find_first_of(" \t", start);
-    const std::size_t nameStart =
-        blank == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", blank);
-    const std::string title =
-        nameStart == std::string::npos ? "" : std::string(trimmed(line.substr(nameStart)));
-    Molecule m;
-    m.smiles = line.substr(start, blank == std::string::npos ? blank : blank - start);
-    m.input = input;
-    m.label = input + ": molecule " + std::to_string(++number);
-    if (tooLong) m.smiles = "";  // fails in the worker with the library's word for it
-    molecule(std::move(m), title, stem, number, input);
-  }
-}
-
 void Batch::readInput(const std::string& input) {
-  const std::string stem = fs::path(input).stem().string();
   try {
-    if (isSmilesFile(input)) return readSmilesFile(input, stem);
-    if (extensionOf(input) == ".dat") {
-      Molecule m;
-      m.datFile = input;
-      m.input = input;
-      m.label = input;
-      return molecule(std::move(m), "", stem, 1, input);
-    }
-    mol2dat::Options convert = options_.convert;
-    convert.input = input;
-    const auto take = [&](mol2dat::Structure&& structure, int number) {
-      const std::string title = structure.title;
-      Molecule m;
-      m.structure = std::move(structure);
-      m.input = input;
-      m.label = input + ": molecule " + std::to_string(number);
-      molecule(std::move(m), title, stem, number, input);
-    };
-    // The built-in formats are read here a molecule at a time; the library
-    // reads its own way.
-    std::optional<mol2dat::InputFormat> builtin = convert.format;
-    if (!builtin && !convert.libraryFormat) builtin = mol2dat::formatFromExtension(input);
-    const bool library = convert.reader == mol2dat::ReaderChoice::Library ||
-                         convert.libraryFormat || convert.addHydrogens || convert.build3d;
-    if (builtin && !library) {
-      RecordStream(input, *builtin).readEach(take);
-    } else {
-      mol2dat::readEachMolecule(convert, take);
-    }
+    readMolecules(input, options_.convert,
+                  [&](Molecule&& m, std::string_view title, std::string_view fallback, int number) {
+                    molecule(std::move(m), title, fallback, number, input);
+                  });
   } catch (const mol2dat::ConversionError& error) {
     // The molecules after a broken one cannot be found; the next input can.
     // It is the next molecule's failure, so one shard lists it.
