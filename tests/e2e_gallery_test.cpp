@@ -233,6 +233,36 @@ TEST_F(Gallery, NamesAndPicturesAreTheSameWhateverTheWorkersAndResumeDrawsOnlyWh
   EXPECT_EQ(after, before);
 }
 
+TEST_F(Gallery, AStoppedRunKeepsWhatItDrewAndResumeFinishesIt) {
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += molRecord("w" + std::to_string(i), "3D", 0.7 + i * 0.001);
+  folder_.write("many.sdf", many);
+  // Stopped while it draws: SIGTERM to sphera-snap alone, as a job
+  // scheduler sends it.
+  const ProgramRun stopped = runHeadless(
+      "/bin/sh", folder_.path(), "", {{"TMPDIR", (folder_.path() / "tmp").string()}},
+      {"-c", "'" + kSpheraSnap +
+                 "' many.sdf --out-dir out --jobs 2 & sleep 0.5; kill -TERM $!; wait $!"});
+  EXPECT_EQ(stopped.status, 1) << stopped.err;
+  EXPECT_NE(stopped.err.find("interrupted; --resume carries on where this run stopped"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_FALSE(fs::exists(folder_.path() / "out/failures.txt")) << "a stop is no failure";
+  EXPECT_TRUE(fs::is_empty(folder_.path() / "tmp"));
+  const std::map<std::string, std::string> kept = picturesIn(folder_.path() / "out");
+  EXPECT_GT(kept.size(), 0U);
+  EXPECT_LT(kept.size(), 300U) << "the run ended before the stop";
+  // Every file there is whole: a picture of the gallery, or the page.
+  for (const auto& [name, bytes] : filesIn(folder_.path() / "out")) {
+    EXPECT_TRUE(kept.contains(name) || name == "index.html" || name == "gallery.tsv") << name;
+  }
+
+  const ProgramRun resumed = snap({"many.sdf", "--out-dir", "out", "--resume"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  ASSERT_EQ(snap({"many.sdf", "--out-dir", "whole"}).status, 0);
+  EXPECT_EQ(filesIn(folder_.path() / "out"), filesIn(folder_.path() / "whole"));
+}
+
 TEST_F(Gallery, ShardsTogetherAreOneRunAndOnePageShowsThemAll) {
   ASSERT_EQ(gallery("whole").status, 1);
   std::map<std::string, std::string> shards;
