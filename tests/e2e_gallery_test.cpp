@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -214,18 +215,23 @@ TEST_F(Gallery, ReadAMoleculeAtATimeEachFileGivesWhatTheConverterFindsInIt) {
 }
 
 TEST_F(Gallery, NamesAndPicturesAreTheSameWhateverTheWorkersAndResumeDrawsOnlyWhatIsMissing) {
-  ASSERT_EQ(gallery("one", {"--jobs", "1"}).status, 1);
-  ASSERT_EQ(gallery("many", {"--jobs", "8"}).status, 1);
+  // Failures too are listed in the inputs' order, whichever worker ends first.
+  folder_.write("flats.sdf", molRecord("f1", "2D", 0.8) + molRecord("f2", "2D", 0.9) +
+                                 molRecord("f3", "2D", 1.0));
+  ASSERT_EQ(gallery("one", {"--jobs", "1", "flats.sdf"}).status, 1);
+  ASSERT_EQ(gallery("many", {"--jobs", "8", "flats.sdf"}).status, 1);
   EXPECT_EQ(filesIn(folder_.path() / "one"), filesIn(folder_.path() / "many"));
+  const std::string failures = folder_.read("one/failures.txt");
+  EXPECT_EQ(std::count(failures.begin(), failures.end(), '\n'), 4) << failures;
 
   // A picture kept is not drawn again, one missing is; the page and list
   // still show every molecule.
   const std::map<std::string, std::string> before = filesIn(folder_.path() / "one");
   folder_.write("one/lib-sheet.png", "kept");
   fs::remove(folder_.path() / "one/water_frame_2-spin.gif");
-  const ProgramRun resumed = gallery("one", {"--resume"});
+  const ProgramRun resumed = gallery("one", {"--resume", "flats.sdf"});
   EXPECT_EQ(resumed.status, 1) << "the flat drawing still fails";
-  EXPECT_NE(resumed.out.find("drew 1 of 7 molecules into one (5 drawn before)"), std::string::npos)
+  EXPECT_NE(resumed.out.find("drew 1 of 10 molecules into one (5 drawn before)"), std::string::npos)
       << resumed.out;
   std::map<std::string, std::string> after = filesIn(folder_.path() / "one");
   EXPECT_EQ(after.at("lib-sheet.png"), "kept");

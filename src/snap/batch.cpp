@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -136,8 +137,9 @@ class Batch {
   std::optional<std::string> drawn(const std::string& dat, const std::string& name,
                                    const std::string& label) const;
   void ended(std::size_t job, const JobResult& result);
-  void fail(const std::string& source, const std::string& name, const std::string& reason) {
-    failures_.push_back(shownInMessage(source) + " (" + name + "): " + reason);
+  void fail(const GalleryEntry& entry, const std::string& reason) {
+    failures_.emplace_back(entry.record,
+                           shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
   }
   // Whether this shard draws the record of this number.
   bool takes(std::uint64_t record) const {
@@ -159,7 +161,7 @@ class Batch {
   std::size_t jobs_ = 0;
   bool stopping_ = false;
   GalleryFolder gallery_;
-  std::vector<std::string> failures_;
+  std::vector<std::pair<std::uint64_t, std::string>> failures_;  // by record
 };
 
 std::optional<std::string> Batch::drawn(const std::string& dat, const std::string& name,
@@ -231,7 +233,7 @@ void Batch::ended(std::size_t job, const JobResult& result) {
     ++(pending.resumed ? skipped_ : drawn_);
     gallery_.entries.push_back(std::move(pending.entry));
   } else {
-    fail(pending.entry.source, pending.entry.name, result.text);
+    fail(pending.entry, result.text);
   }
   progress_.show(drawn_ + skipped_ + failures_.size(), failures_.size());
 }
@@ -247,8 +249,9 @@ void Batch::readInput(const std::string& input) {
     // It is the next molecule's failure, so one shard lists it.
     if (takes(record_ + 1)) {
       const std::string reason = error.what();
-      failures_.push_back(reason.starts_with(input + ":") ? reason
-                                                          : shownInMessage(input) + ": " + reason);
+      failures_.emplace_back(record_ + 1, reason.starts_with(input + ":")
+                                              ? reason
+                                              : shownInMessage(input) + ": " + reason);
     }
   }
 }
@@ -273,8 +276,9 @@ bool Batch::writeFiles(std::ostream& err) {
     fs::remove(folder_ / kFailuresName, ignored);
     return written;
   }
+  std::sort(failures_.begin(), failures_.end());
   std::string text;
-  for (const std::string& line : failures_) text += line + "\n";
+  for (const auto& [record, line] : failures_) text += line + "\n";
   return write(kFailuresName, text) && written;
 }
 
