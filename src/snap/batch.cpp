@@ -17,10 +17,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "backends/common/settings.h"
