@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "mol2dat/conversion.h"
 #include "platform/text.h"
+#include "snap/batch.h"
 #include "snap/share_link.h"
 #include "snap/snap_engine.h"
 #include "snap/snap_options.h"
@@ -29,6 +31,12 @@ int main(int argc, char** argv) {
     std::cout << "sphera-snap " << SPHERA_VERSION << "\n";
     return 0;
   }
+  if (options.convert.listFormats) {
+    std::cout << sphera::mol2dat::formatList();
+    return 0;
+  }
   if (options.link) return printShareLink(options, std::cout, std::cerr);
+  if (options.mergeGallery) return runMergeGallery(options, std::cout, std::cerr);
+  if (options.outDir) return runBatch(options, std::cout, std::cerr);
   return runSnap(options, std::cout, std::cerr);
 }

@@ -51,6 +51,7 @@ if [[ $mode == all ]]; then
     nodejs                     # the web edition's tests run its programs under node
     chromium                   # the web edition's page test, headless
     node-ws                    # that test drives the browser over a socket (older node)
+    parallel                   # the gallery test runs shards under GNU parallel as README shows
   )
 fi
 if [[ "${SPHERA_FUZZ:-}" == 1 ]]; then

@@ -195,6 +195,39 @@ TEST_P(Snap, AtFourToThreeEveryPictureIsTheMonitorsShape) {
   EXPECT_TRUE(strip.frames[0].rgb == sheet.rgb);
 }
 
+// Each pixel of `image` a block of `n` by `n`.
+Image enlarged(const Image& image, int n) {
+  Image out{image.width * n, image.height * n, {}};
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.rgb.push_back(image.at(x / n, y / n));
+  }
+  return out;
+}
+
+TEST_P(Snap, ScaledEveryPictureIsTheSameWithEachPixelABlock) {
+  for (const char* aspect : {"native", "4:3"}) {
+    SCOPED_TRACE(aspect);
+    for (const char* scale : {"1", "3"}) {
+      const std::string at = scale;
+      const ProgramRun ran =
+          snap({"in/ETHANOL.DAT", "--aspect", aspect, "--scale", scale, "--sheet", at + ".png",
+                "--spin", at + "-spin.gif", "--strip", at + "-strip.gif"});
+      ASSERT_EQ(ran.status, 0) << ran.err;
+    }
+    EXPECT_EQ(describeDifference(png("3.png"), enlarged(png("1.png"), 3)), "");
+    for (const char* kind : {"-spin.gif", "-strip.gif"}) {
+      const Animation one = gif(std::string("1") + kind);
+      const Animation three = gif(std::string("3") + kind);
+      ASSERT_EQ(three.frames.size(), one.frames.size()) << kind;
+      EXPECT_EQ(three.delays_cs, one.delays_cs);
+      for (std::size_t i = 0; i < one.frames.size(); ++i) {
+        EXPECT_EQ(describeDifference(three.frames[i], enlarged(one.frames[i], 3)), "")
+            << kind << " frame " << i;
+      }
+    }
+  }
+}
+
 struct FailureCase {
   std::vector<std::string> args;
   const char* mentions;
@@ -324,6 +357,9 @@ TEST_P(Snap, BadOptionsPrintUsageAndAskingForItPrintsItAlone) {
       {"in/ETHANOL.DAT", "--sheet"},
       {"in/ETHANOL.DAT", "--colour"},
       {"in/ETHANOL.DAT", "in/water.xyz"},
+      {"in/ETHANOL.DAT", "--scale", "0"},
+      {"in/ETHANOL.DAT", "--scale", "9"},
+      {"in/ETHANOL.DAT", "--scale", "1.5"},
   };
   for (const std::vector<std::string>& args : cases) {
     // The program is the last word here, so that a bad one is seen.

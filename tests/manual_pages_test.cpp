@@ -59,15 +59,25 @@ std::set<std::string> parsedOptions(const fs::path& parser) {
   return matches(slurp(parser), R"(== \"(-[-a-z0-9]+)\")");
 }
 
+// The options the shared parser compares with, by either of its ways:
+// arg == "--orient" or valued("--first", value).
+std::set<std::string> sharedOptions(const fs::path& parser) {
+  std::set<std::string> options = parsedOptions(parser);
+  options.merge(matches(slurp(parser), R"(valued\(\"(-[-a-z0-9]+)\")"));
+  return options;
+}
+
 TEST(ManualPages, ListExactlyTheOptionsTheProgramsRead) {
+  // The converter's choices are read by one parser for both programs.
   const struct {
     const char* page;
     const char* parser;
+    const char* sharedParser;
   } programs[] = {
-      {"mol2dat.page", "src/mol2dat/converter.cpp"},
-      {"sphera-snap.page", "src/snap/snap_options.cpp"},
-      {"sphera4.page", "apps/launch.cpp"},
-      {"sphera-desktop.page", "apps/sphera_desktop.cpp"},
+      {"mol2dat.page", "src/mol2dat/converter.cpp", "src/mol2dat/atom_choices.cpp"},
+      {"sphera-snap.page", "src/snap/snap_options.cpp", "src/mol2dat/atom_choices.cpp"},
+      {"sphera4.page", "apps/launch.cpp", nullptr},
+      {"sphera-desktop.page", "apps/sphera_desktop.cpp", nullptr},
   };
   for (const auto& p : programs) {
     SCOPED_TRACE(p.page);
@@ -75,6 +85,7 @@ TEST(ManualPages, ListExactlyTheOptionsTheProgramsRead) {
         documentedOptions(slurp(kSource / "packaging/man" / p.page));
     EXPECT_FALSE(documented.empty());
     std::set<std::string> parsed = parsedOptions(kSource / p.parser);
+    if (p.sharedParser != nullptr) parsed.merge(sharedOptions(kSource / p.sharedParser));
     // The launcher compares with strcmp.
     for (const auto& option :
          matches(slurp(kSource / p.parser), R"(strcmp\([^,]+, \"(-[-a-z]+)\"\))")) {

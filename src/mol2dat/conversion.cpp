@@ -405,6 +405,15 @@ Conversion convertMolecule(const Options& options) {
   return convertFromFile(options, chooseReader(options));
 }
 
+void readEachMolecule(const Options& options, const StructureSink& sink) {
+  readInput(options, chooseReader(options), sink);
+}
+
+Conversion convertReadMolecule(Structure structure, const std::string& name,
+                               const Options& options) {
+  return convertStructure(std::move(structure), name, options.input, options);
+}
+
 int runConversion(const Options& options, std::ostream& out, std::ostream& err) {
   try {
     if (options.smiles || options.inchi) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "mol2dat/converter.h"
+#include "mol2dat/structure.h"
 
 namespace sphera::mol2dat {
 
@@ -31,6 +32,18 @@ struct Conversion {
 // the first N, the principal axes. Writes nothing. Throws ConversionError,
 // worded for the user, when it cannot.
 Conversion convertMolecule(const Options& options);
+
+// Hands each molecule of options.input to `sink` in file order, read as
+// the options choose, without converting it: for runs that convert every
+// molecule of several files, each elsewhere. Throws ConversionError when
+// the input cannot be read or a record is broken (the ones after it are
+// not read).
+void readEachMolecule(const Options& options, const StructureSink& sink);
+
+// One molecule read by readEachMolecule, made ready for the viewer with
+// every choice the options make; `name` names it in messages.
+Conversion convertReadMolecule(Structure structure, const std::string& name,
+                               const Options& options);
 
 // Runs a conversion; returns the exit status (0 done, 1 failed).
 int runConversion(const Options& options, std::ostream& out, std::ostream& err);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "mol2dat/atom_choices.h"
 #include "mol2dat/conversion.h"
 #include "mol2dat/dat_file.h"
 #include "mol2dat/openbabel_reader.h"
@@ -16,60 +17,6 @@ namespace sphera::mol2dat {
 const char* const kUsage = kMol2datHelp;
 
 namespace {
-
-int parseFirst(const std::string& text) {
-  const int n = parseWholeNumber<int>(text).value_or(0);
-  if (n < 1 || n > kMaxAtoms)
-    throw UsageError("--first needs a whole number from 1 to " + std::to_string(kMaxAtoms) +
-                     ", not '" + text + "'");
-  return n;
-}
-
-void parseFormat(const std::string& text, Options& options) {
-  options.format = formatFromName(text);
-  options.libraryFormat.reset();
-  if (options.format) return;
-  if (libraryReads(text)) {
-    options.libraryFormat = text;
-    return;
-  }
-  throw UsageError("--format must be xyz, pdb or mol" +
-                   std::string(libraryAvailable() ? " or a code from --list-formats" : "") +
-                   ", not '" + text + "'");
-}
-
-int parseIndex(const std::string& text) {
-  const int n = parseWholeNumber<int>(text).value_or(0);
-  if (n < 1) throw UsageError("--index needs a whole number from 1, not '" + text + "'");
-  return n;
-}
-
-std::vector<std::string> parseChains(const std::string& text) {
-  std::vector<std::string> chains;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    if (comma > start) chains.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  if (chains.empty()) throw UsageError("--chain needs a chain name");
-  return chains;
-}
-
-// Every option that only the library can carry out.
-void checkLibraryNeeds(const Options& options) {
-  if (libraryAvailable()) return;
-  const char* needs = options.smiles                            ? "--smiles"
-                      : options.inchi                           ? "--inchi"
-                      : options.reader == ReaderChoice::Library ? "--reader openbabel"
-                      : options.addHydrogens                    ? "--add-hydrogens"
-                      : options.build3d                         ? "--build-3d"
-                                                                : nullptr;
-  if (needs)
-    throw UsageError(std::string(needs) +
-                     " needs Open Babel, which this mol2dat was built without");
-}
 
 // What was printed must have reached its reader: a full disk or a closed
 // pipe behind standard output is a failure too.
@@ -96,52 +43,13 @@ Options parseOptions(const std::vector<std::string>& args) {
       options.force = true;
     } else if (arg == "--version") {
       options.version = true;
-    } else if (arg == "--orient") {
-      options.orient = true;
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.starts_with("--output=")) {
       options.output = arg.substr(9);
-    } else if (arg == "--first") {
-      options.first = parseFirst(value(arg));
-    } else if (arg.starts_with("--first=")) {
-      options.first = parseFirst(arg.substr(8));
-    } else if (arg == "--format") {
-      parseFormat(value(arg), options);
-    } else if (arg.starts_with("--format=")) {
-      parseFormat(arg.substr(9), options);
-    } else if (arg == "--reader" || arg.starts_with("--reader=")) {
-      const std::string reader = arg == "--reader" ? value(arg) : arg.substr(9);
-      if (reader == "builtin")
-        options.reader = ReaderChoice::Builtin;
-      else if (reader == "openbabel")
-        options.reader = ReaderChoice::Library;
-      else
-        throw UsageError("--reader must be builtin or openbabel, not '" + reader + "'");
-    } else if (arg == "--list-formats") {
-      options.listFormats = true;
-    } else if (arg == "--smiles") {
-      options.smiles = value(arg);
-    } else if (arg == "--inchi") {
-      options.inchi = value(arg);
-    } else if (arg == "--index" || arg.starts_with("--index=")) {
-      options.index = parseIndex(arg == "--index" ? value(arg) : arg.substr(8));
     } else if (arg == "--all") {
       options.all = true;
-    } else if (arg == "--residues" || arg == "--residues=kind") {
-      options.residues = ResidueColours::Kind;
-    } else if (arg == "--residues=chain") {
-      options.residues = ResidueColours::Chain;
-    } else if (arg == "--waters") {
-      options.waters = true;
-    } else if (arg == "--ligands") {
-      options.ligands = true;
-    } else if (arg == "--chain" || arg.starts_with("--chain=")) {
-      options.chains = parseChains(arg == "--chain" ? value(arg) : arg.substr(8));
-    } else if (arg == "--add-hydrogens") {
-      options.addHydrogens = true;
-    } else if (arg == "--build-3d") {
-      options.build3d = true;
+    } else if (takeAtomChoice(args, i, options)) {
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option '" + arg + "'");
     } else if (options.input.empty()) {
@@ -162,10 +70,7 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (options.output && options.output->empty()) throw UsageError("-o needs a file name");
   if (options.all && options.output) throw UsageError("--all names its files itself; drop -o");
   if (options.all && options.index) throw UsageError("--all and --index cannot go together");
-  if ((options.waters || options.ligands) && !options.residues)
-    throw UsageError(std::string(options.waters ? "--waters" : "--ligands") +
-                     " goes with --residues");
-  checkLibraryNeeds(options);
+  checkAtomChoices(options);
   return options;
 }
 

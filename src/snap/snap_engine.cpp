@@ -51,7 +51,10 @@ struct Drawing {
   const DisplayProfile& profile;
   PictureAspect aspect;
   int fps;
+  int scale;  // each pixel of the picture at `aspect` a block this many a side
 };
+
+PictureSize times(PictureSize size, int scale) { return {size.width * scale, size.height * scale}; }
 
 // The finished sheet as the screen showed it, and the strip recorded while
 // the playback ran.
@@ -154,7 +157,7 @@ int stripSteps(const Drawing& drawing, const Outputs& outputs) {
   return outputs.strip ? static_cast<int>(drawing.profile.frameCount) : 1;
 }
 
-void view(const Drawing& drawing, const fs::path& input, const std::string& theta,
+void view(const Drawing& drawing, const fs::path& input, const SnapOptions& options,
           const Outputs& outputs, Viewing& viewing) {
   const std::optional<Output>& strip = outputs.strip;
   const auto takeStep = [&](const Screen& screen, int step) {
@@ -165,15 +168,27 @@ void view(const Drawing& drawing, const fs::path& input, const std::string& thet
       viewing.height = screen.height();
       if (strip) {
         const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
-        if (const auto refused =
-                viewing.stripGif.start(viewing.width, viewing.height, viewing.palette, size)) {
-          throw SnapFailure(strip->shown + ": " + *refused);
-        }
+        // Enlarged, the frames are first given at the aspect's size, so
+        // that each of its pixels becomes a whole block.
+        const auto refused =
+            drawing.scale == 1
+                ? viewing.stripGif.start(viewing.width, viewing.height, viewing.palette, size)
+                : viewing.stripGif.start(size.width, size.height, viewing.palette,
+                                         times(size, drawing.scale));
+        if (refused) throw SnapFailure(strip->shown + ": " + *refused);
       }
     }
-    if (strip) viewing.stripGif.addFrame(screen.pixels(), frameTime_us(step, drawing.fps));
+    if (strip && drawing.scale == 1) {
+      viewing.stripGif.addFrame(screen.pixels(), frameTime_us(step, drawing.fps));
+    } else if (strip) {
+      viewing.stripGif.addFrame(
+          scalePicture(screen.pixels(), viewing.width, viewing.height,
+                       pictureSize(viewing.width, viewing.height, drawing.aspect)),
+          frameTime_us(step, drawing.fps));
+    }
   };
-  viewMolecule(drawing.profile, input, theta, stripSteps(drawing, outputs), takeStep);
+  viewMolecule(drawing.profile, input, options.convert, options.theta, stripSteps(drawing, outputs),
+               takeStep);
   if (viewing.sheetPixels.empty()) {
     throw SnapFailure("the viewer ended before the sheet was finished");
   }
@@ -188,13 +203,17 @@ void encodeSpin(const Drawing& drawing, const Viewing& viewing, const Output& sp
   const PictureSize cellSize{
       first.width * screenSize.width / viewing.width,
       (first.height * screenSize.height + viewing.height / 2) / viewing.height};
-  if (const auto refused = gif.start(first.width, first.height, viewing.palette, cellSize)) {
-    throw SnapFailure(spin.shown + ": " + *refused);
-  }
+  const auto refused = drawing.scale == 1
+                           ? gif.start(first.width, first.height, viewing.palette, cellSize)
+                           : gif.start(cellSize.width, cellSize.height, viewing.palette,
+                                       times(cellSize, drawing.scale));
+  if (refused) throw SnapFailure(spin.shown + ": " + *refused);
   const int count = static_cast<int>(drawing.profile.frameCount);
   for (int i = 0; i < count; ++i) {
-    gif.addFrame(cropCell(viewing.sheetPixels, viewing.width, sheetCell(drawing.profile, i)),
-                 frameTime_us(i, drawing.fps));
+    std::vector<std::uint8_t> cell =
+        cropCell(viewing.sheetPixels, viewing.width, sheetCell(drawing.profile, i));
+    if (drawing.scale > 1) cell = scalePicture(cell, first.width, first.height, cellSize);
+    gif.addFrame(cell, frameTime_us(i, drawing.fps));
   }
   if (const auto failed = gif.finish(frameTime_us(count, drawing.fps))) {
     throw SnapFailure(spin.shown + ": " + *failed);
@@ -206,11 +225,15 @@ void encodeSpin(const Drawing& drawing, const Viewing& viewing, const Output& sp
 std::vector<std::string> writeOutputs(const Drawing& drawing, const Outputs& outputs,
                                       const OutputSet& set, const Viewing& viewing,
                                       const GifRecorder& spinGif) {
-  const PictureSize size = pictureSize(viewing.width, viewing.height, drawing.aspect);
-  const std::vector<std::uint8_t> scaled =
-      !outputs.sheet || size == PictureSize{viewing.width, viewing.height}
-          ? std::vector<std::uint8_t>{}
-          : scalePicture(viewing.sheetPixels, viewing.width, viewing.height, size);
+  const PictureSize shown = pictureSize(viewing.width, viewing.height, drawing.aspect);
+  const PictureSize size = times(shown, drawing.scale);
+  std::vector<std::uint8_t> scaled;
+  if (outputs.sheet && !(size == PictureSize{viewing.width, viewing.height})) {
+    scaled = shown == PictureSize{viewing.width, viewing.height}
+                 ? viewing.sheetPixels
+                 : scalePicture(viewing.sheetPixels, viewing.width, viewing.height, shown);
+    if (drawing.scale > 1) scaled = scalePicture(scaled, shown.width, shown.height, size);
+  }
   const IndexedPicture sheetPicture{size.width, size.height,
                                     scaled.empty() ? viewing.sheetPixels : scaled,
                                     viewing.palette};
@@ -252,17 +275,18 @@ int failed(std::ostream& err, const char* why) {
 int runSnap(const SnapOptions& options, std::ostream& out, std::ostream& err) {
   watchStopSignals(true);
   try {
-    const fs::path input = checkedInput(options.input);
+    // Empty for a molecule given by a line notation.
+    const fs::path input = options.input.empty() ? fs::path() : checkedInput(options.input);
     OutputSet set(input.string(), options.force);
     const Outputs outputs = checkedOutputs(options, set);
     const std::optional<PictureAspect> aspect =
         options.aspect ? options.aspect : pictureAspectSetting();
     if (!aspect) return 2;
     const Drawing drawing{options.program == 4 ? kSphera4Profile : kSphera16Profile, *aspect,
-                          framesPerSecondFor(options, err)};
+                          framesPerSecondFor(options, err), options.scale};
 
     Viewing viewing;
-    view(drawing, input, options.theta, outputs, viewing);
+    view(drawing, input, options, outputs, viewing);
     // Every GIF is complete before the first file is written, so a failure
     // while encoding leaves nothing behind.
     GifRecorder spinGif;

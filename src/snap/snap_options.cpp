@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "mol2dat/atom_choices.h"
 #include "pages/sphera_snap_help.h"
+#include "snap/record_names.h"
 
 namespace sphera::snap {
 
@@ -70,6 +72,94 @@ std::string parseLink(const std::string& text) {
   return text;
 }
 
+int parseScale(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kLargestScale) {
+    throw UsageError("--scale needs a whole number from 1 to " + std::to_string(kLargestScale) +
+                     ", not '" + text + "'");
+  }
+  return value;
+}
+
+int parseJobs(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kMostJobs) {
+    throw UsageError("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs) +
+                     ", not '" + text + "'");
+  }
+  return value;
+}
+
+Shard parseShard(const std::string& text) {
+  Shard shard;
+  const std::size_t slash = text.find('/');
+  const char* end = text.data() + text.size();
+  const char* middle = text.data() + (slash == std::string::npos ? text.size() : slash);
+  const auto [indexEnd, indexError] = std::from_chars(text.data(), middle, shard.index);
+  const auto [countEnd, countError] =
+      slash == std::string::npos ? std::from_chars_result{middle, std::errc::invalid_argument}
+                                 : std::from_chars(middle + 1, end, shard.count);
+  if (indexError != std::errc{} || indexEnd != middle || countError != std::errc{} ||
+      countEnd != end || shard.count < 1 || shard.index < 1 || shard.index > shard.count) {
+    throw UsageError("--shard needs K/N with 1 <= K <= N, not '" + text + "'");
+  }
+  return shard;
+}
+
+// The options that only a run into --out-dir takes, and those it cannot.
+void checkCombinations(SnapOptions& options) {
+  if (options.help || options.version || options.convert.listFormats) return;
+  try {
+    mol2dat::checkAtomChoices(options.convert);
+  } catch (const mol2dat::UsageError& error) {
+    throw UsageError(error.what());
+  }
+  const std::optional<std::string>& notation =
+      options.convert.smiles ? options.convert.smiles : options.convert.inchi;
+  if (notation) {
+    if (!options.inputs.empty() || options.mergeGallery || options.outDir)
+      throw UsageError("--smiles and --inchi are the one molecule drawn; drop the other inputs");
+    if (options.convert.index) throw UsageError("--index is for files");
+    if (!options.sheet && !options.spin && !options.strip) {
+      // Named as mol2dat names it: by the name after the string.
+      const std::size_t blank = notation->find_first_of(" \t");
+      const std::string name =
+          blank == std::string::npos ? "" : safeName(notation->substr(blank + 1));
+      if (name.empty())
+        throw UsageError("give --sheet or --spin, or a name after the string ('CCO ethanol')");
+      options.sheet = name + "-sheet.png";
+      options.spin = name + "-spin.gif";
+    }
+    return;
+  }
+  if (options.outDir && options.convert.index)
+    throw UsageError("--out-dir draws every molecule; --index picks one, so drop it");
+  if (options.inputs.empty()) {
+    throw UsageError(options.mergeGallery ? "--merge-gallery needs the folders to index"
+                                          : "no input file");
+  }
+  if (!options.outDir) {
+    if (options.mergeGallery) throw UsageError("--merge-gallery needs --out-dir DIR for its page");
+    if (options.inputs.size() > 1) {
+      throw UsageError("more than one input file ('" + options.inputs[0] + "', '" +
+                       options.inputs[1] + "'); several go with --out-dir DIR");
+    }
+    const char* needsFolder = options.jobs     ? "--jobs"
+                              : options.resume ? "--resume"
+                              : options.shard  ? "--shard"
+                                               : nullptr;
+    if (needsFolder) throw UsageError(std::string(needsFolder) + " goes with --out-dir DIR");
+    return;
+  }
+  if (options.sheet || options.spin || options.strip) {
+    throw UsageError("--out-dir names every picture itself; drop --sheet, --spin and --strip");
+  }
+}
+
 std::string nonEmpty(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " needs a file name");
   return text;
@@ -93,6 +183,11 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       options.force = true;
       continue;
     }
+    try {
+      if (mol2dat::takeAtomChoice(args, i, options.convert)) continue;
+    } catch (const mol2dat::UsageError& error) {
+      throw UsageError(error.what());
+    }
     if (arg.size() > 1 && arg[0] == '-') {
       // --name VALUE or --name=VALUE.
       const std::size_t equals = arg.find('=');
@@ -102,7 +197,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         value = arg.substr(equals + 1);
       } else if (name == "--program" || name == "--theta" || name == "--sheet" ||
                  name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps" ||
-                 name == "--link") {
+                 name == "--link" || name == "--out-dir" || name == "--jobs" ||
+                 name == "--shard" || name == "--scale") {
         if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
         value = args[++i];
       }
@@ -122,22 +218,31 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         options.fps = parseFps(value);
       } else if (name == "--link") {
         options.link = parseLink(value);
+      } else if (name == "--scale") {
+        options.scale = parseScale(value);
+      } else if (name == "--out-dir") {
+        options.outDir = nonEmpty(name, value);
+      } else if (name == "--jobs") {
+        options.jobs = parseJobs(value);
+      } else if (name == "--shard") {
+        options.shard = parseShard(value);
+      } else if (arg == "--resume") {
+        options.resume = true;
+      } else if (arg == "--merge-gallery") {
+        options.mergeGallery = true;
       } else {
         throw UsageError("unknown option '" + arg + "'");
       }
       continue;
     }
-    if (!options.input.empty()) {
-      throw UsageError("more than one input file ('" + options.input + "', '" + arg + "')");
-    }
-    options.input = arg;
+    options.inputs.push_back(arg);
   }
-  if (options.link && (options.sheet || options.spin || options.strip)) {
+  if (options.link && (options.sheet || options.spin || options.strip || options.outDir ||
+                       options.mergeGallery)) {
     throw UsageError("--link prints a link and writes no pictures");
   }
-  if (!options.help && !options.version && options.input.empty()) {
-    throw UsageError("no input file");
-  }
+  if (!options.inputs.empty()) options.input = options.inputs.front();
+  checkCombinations(options);
   return options;
 }
 

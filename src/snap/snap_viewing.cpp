@@ -142,12 +142,12 @@ bool isDatFile(const fs::path& path) {
 // The molecule as the viewer's own file, named as mol2dat would name it,
 // alone in `folder`. Reading the input and writing the copy fail apart, so
 // that a full temporary folder is not taken for an input that cannot be read.
-void placeMolecule(const fs::path& input, const fs::path& folder) {
+void placeMolecule(const fs::path& input, const mol2dat::Options& convert, const fs::path& folder) {
   std::string name = mol2dat::dosOutputName(input.string());
   if (name.empty()) name = "MOLECULE.DAT";
   const fs::path target = folder / name;
   std::string bytes;
-  if (isDatFile(input)) {
+  if (!input.empty() && isDatFile(input)) {
     try {
       bytes = readWholeFile(input.string(), mol2dat::kMaxInputBytes);
     } catch (const InputError& error) {
@@ -155,7 +155,7 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
     }
   } else {
     try {
-      mol2dat::Options options;
+      mol2dat::Options options = convert;
       options.input = input.string();
       bytes = mol2dat::convertMolecule(options).datBytes;
     } catch (const mol2dat::ConversionError& error) {
@@ -174,10 +174,11 @@ void placeMolecule(const fs::path& input, const fs::path& folder) {
 
 }  // namespace
 
-void viewMolecule(const DisplayProfile& profile, const fs::path& input, const std::string& theta,
-                  int steps, const StripStepTaker& takeStep) {
+void viewMolecule(const DisplayProfile& profile, const fs::path& input,
+                  const mol2dat::Options& convert, const std::string& theta, int steps,
+                  const StripStepTaker& takeStep) {
   PrivateFolder folder;
-  placeMolecule(input, folder.path());
+  placeMolecule(input, convert, folder.path());
   // The viewer's listing runs the built-in interpreter: a COMSPEC meant
   // for the viewer has no business in a folder of our own making.
   unsetenv("COMSPEC");

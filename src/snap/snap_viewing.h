@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mol2dat/converter.h"
 #include "viewer/profile.h"
 #include "viewer/sheet.h"
 
@@ -37,11 +38,14 @@ std::vector<std::uint8_t> cropCell(std::span<const std::uint8_t> screen, int scr
 // playback, when the sheet is finished; each later step follows one paste.
 using StripStepTaker = std::function<void(const Screen& screen, int step)>;
 
-// Converts `input` (a .DAT is copied as it is) into a private folder and
-// views it there with `profile`, handing the screen to `takeStep` for `steps` strip steps.
+// Converts `input` (a .DAT is copied as it is) into a private folder with
+// the choices of `convert` (its line notation when `input` is empty) and
+// views it there with `profile`, handing the screen to `takeStep` for
+// `steps` strip steps.
 // Throws SnapFailure with the machine's message when the viewer fails, or
 // with what it shows when it stops to wait for a key.
 void viewMolecule(const DisplayProfile& profile, const std::filesystem::path& input,
-                  const std::string& theta, int steps, const StripStepTaker& takeStep);
+                  const mol2dat::Options& convert, const std::string& theta, int steps,
+                  const StripStepTaker& takeStep);
 
 }  // namespace sphera::snap

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Opens a page in headless Chromium, waits until it shows what is awaited,
 // and prints what the page holds as JSON: the title, the message, and the
-// #shot, #recording and #bench elements, and the addresses the page
-// fetched that were missing. Optionally saves a screenshot of the page.
+// #shot, #recording and #bench elements, what --value's expression gives,
+// and the addresses the page fetched that were missing. Optionally saves a screenshot of the page.
 //
 //   node [--experimental-websocket] browser.mjs URL [--until JS] [--timeout S]
 //        [--screenshot FILE] [--size WxH] [--scale R] [--touch] [--cpu-profile FILE]
 //        [--upload FILE] [--taps KEY,KEY,...] [--downloads DIR]
-//        [--views WxH,... --views-out DIR] [--offline SERVER_PID]
+//        [--views WxH,... --views-out DIR] [--offline SERVER_PID] [--value JS]
 //
 // --scale is the device pixel ratio; --touch makes a phone of it (a touch
 // screen, no mouse). --taps taps the page's buttons of those names, in
@@ -49,6 +49,7 @@ const upload = option('--upload', '');
 // until what is given).
 const first = option('--first', '');
 const firstUntil = option('--first-until', "document.body.dataset.running === 'yes'");
+const value = option('--value', 'null');
 const [width, height] = option('--size', '1024x768').split('x').map(Number);
 const scale = Number(option('--scale', '1'));
 const touch = args.includes('--touch');
@@ -288,14 +289,16 @@ async function drive(browserAddress) {
   }
   while (downloads && downloadsEnded.size < downloadsBegun.size) await sleep(50);
   clearTimeout(deadline);
+  // Pages other than the program's have none of its elements.
   const output = await evaluate(`({
     title: document.title,
-    message: document.getElementById('message').textContent,
-    shot: document.getElementById('shot').textContent,
-    recording: document.getElementById('recording').textContent,
-    bench: document.getElementById('bench').textContent,
+    message: document.getElementById('message')?.textContent ?? '',
+    shot: document.getElementById('shot')?.textContent ?? '',
+    recording: document.getElementById('recording')?.textContent ?? '',
+    bench: document.getElementById('bench')?.textContent ?? '',
     address: location.href,
     running: document.body.dataset.running || '',
+    value: (${value}),
   })`);
   output.missing = [...missing];
   output.downloads = downloadNames;
