@@ -137,6 +137,11 @@ TEST_F(CommandTest, AReadOnlyFolderKeepsItsOldListing) {
 // A FIFO where the listing goes is neither replaced nor waited on.
 TEST_F(CommandTest, AListingThatIsNotARegularFileIsNotWritten) {
   ASSERT_EQ(mkfifo("TEMP.DIR", 0600), 0);
+  struct stat made {};
+  // The web edition's file system takes mkfifo but makes a plain file.
+  if (lstat("TEMP.DIR", &made) != 0 || !S_ISFIFO(made.st_mode)) {
+    GTEST_SKIP() << "this file system makes no FIFOs";
+  }
   EXPECT_EQ(failureOf([] { runCommand("DIR *.dat > TEMP.DIR"); }), "Illegal function call");
   struct stat status {};
   ASSERT_EQ(lstat("TEMP.DIR", &status), 0);

@@ -241,14 +241,18 @@ TEST_F(Gallery, NamesAndPicturesAreTheSameWhateverTheWorkersAndResumeDrawsOnlyWh
 
 TEST_F(Gallery, AStoppedRunKeepsWhatItDrewAndResumeFinishesIt) {
   std::string many;
-  for (int i = 0; i < 150; ++i) many += molRecord("w" + std::to_string(i), "3D", 0.7 + i * 0.001);
+  for (int i = 0; i < 400; ++i) many += molRecord("w" + std::to_string(i), "3D", 0.7 + i * 0.001);
   folder_.write("many.sdf", many);
-  // Stopped while it draws: SIGTERM to sphera-snap alone, as a job
-  // scheduler sends it.
+  // Stopped while it draws, once its first picture is there (a fixed delay
+  // would lose the race on a fast machine): SIGTERM to sphera-snap alone, as
+  // a job scheduler sends it.
   const ProgramRun stopped = runHeadless(
       "/bin/sh", folder_.path(), "", {{"TMPDIR", (folder_.path() / "tmp").string()}},
       {"-c", "'" + kSpheraSnap +
-                 "' many.sdf --out-dir out --jobs 2 & sleep 0.5; kill -TERM $!; wait $!"});
+                 "' many.sdf --out-dir out --jobs 2 & "
+                 "i=0; until ls out 2>/dev/null | grep -q -- -spin.gif || [ $i -ge 3000 ]; "
+                 "do i=$((i + 1)); sleep 0.01; done; "
+                 "kill -TERM $!; wait $!"});
   EXPECT_EQ(stopped.status, 1) << stopped.err;
   EXPECT_NE(stopped.err.find("interrupted; --resume carries on where this run stopped"),
             std::string::npos)
@@ -257,7 +261,7 @@ TEST_F(Gallery, AStoppedRunKeepsWhatItDrewAndResumeFinishesIt) {
   EXPECT_TRUE(fs::is_empty(folder_.path() / "tmp"));
   const std::map<std::string, std::string> kept = picturesIn(folder_.path() / "out");
   EXPECT_GT(kept.size(), 0U);
-  EXPECT_LT(kept.size(), 300U) << "the run ended before the stop";
+  EXPECT_LT(kept.size(), 800U) << "the run ended before the stop";
   // Every file there is whole: a picture of the gallery, or the page.
   for (const auto& [name, bytes] : filesIn(folder_.path() / "out")) {
     EXPECT_TRUE(kept.contains(name) || name == "index.html" || name == "gallery.tsv") << name;

@@ -3,7 +3,6 @@
 // mol2dat with Open Babel: the library's formats, SMILES and InChI, and
 // the built-in readers checked against the library on the same files.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -71,8 +71,9 @@ fs::path checkedInput(const std::string& given) {
   // a folder too deep for that would make every file seem missing.
   std::error_code here;
   if (fs::current_path(here).native().size() >= PATH_MAX || here) {
-    throw SnapFailure("cannot use the current folder: its path is longer than the system's limit of " +
-                      std::to_string(PATH_MAX) + " bytes");
+    throw SnapFailure(
+        "cannot use the current folder: its path is longer than the system's limit of " +
+        std::to_string(PATH_MAX) + " bytes");
   }
   fs::path input = fs::absolute(given);
   std::error_code error;
@@ -235,8 +236,7 @@ std::vector<std::string> writeOutputs(const Drawing& drawing, const Outputs& out
     if (drawing.scale > 1) scaled = scalePicture(scaled, shown.width, shown.height, size);
   }
   const IndexedPicture sheetPicture{size.width, size.height,
-                                    scaled.empty() ? viewing.sheetPixels : scaled,
-                                    viewing.palette};
+                                    scaled.empty() ? viewing.sheetPixels : scaled, viewing.palette};
   std::vector<std::function<bool(std::FILE*)>> bodies;
   if (outputs.sheet) {
     bodies.emplace_back([&](std::FILE* file) { return encodeIndexedPng(file, sheetPicture); });

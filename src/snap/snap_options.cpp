@@ -197,8 +197,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
         value = arg.substr(equals + 1);
       } else if (name == "--program" || name == "--theta" || name == "--sheet" ||
                  name == "--spin" || name == "--strip" || name == "--aspect" || name == "--fps" ||
-                 name == "--link" || name == "--out-dir" || name == "--jobs" ||
-                 name == "--shard" || name == "--scale") {
+                 name == "--link" || name == "--out-dir" || name == "--jobs" || name == "--shard" ||
+                 name == "--scale") {
         if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
         value = args[++i];
       }
@@ -237,8 +237,8 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
     }
     options.inputs.push_back(arg);
   }
-  if (options.link && (options.sheet || options.spin || options.strip || options.outDir ||
-                       options.mergeGallery)) {
+  if (options.link &&
+      (options.sheet || options.spin || options.strip || options.outDir || options.mergeGallery)) {
     throw UsageError("--link prints a link and writes no pictures");
   }
   if (!options.inputs.empty()) options.input = options.inputs.front();
