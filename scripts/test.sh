@@ -171,8 +171,10 @@ run_suite() {  # preset of CMakePresets.json, label for the summary, then ctest'
   fi
   ctest --preset "$preset" -j "$jobs" "$@" 2>&1 | tee "$dir/ctest.log" | readable
   local total failing skipping note=
-  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")
-  failing=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$dir/ctest.log")
+  # The last count is this run's: a test that runs a ctest of its own (the
+  # web edition's) prints one before it.
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log" | tail -n 1)
+  failing=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$dir/ctest.log" | tail -n 1)
   sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \(Skipped\)$/\1/p' "$dir/ctest.log" | sort -u >"$dir/skipped.txt"
   skipping=$(wc -l <"$dir/skipped.txt")
   if [[ -z $total || -z $failing ]]; then
