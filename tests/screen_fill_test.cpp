@@ -91,6 +91,23 @@ void maze(Screen& s, std::mt19937& random, int pitch, int gap, int every, int pa
   }
 }
 
+// Border columns every `pitch` pixels, joined along the last row, with
+// stray dots and bars of paint and of border in the corridors: narrow
+// corridors gone down row by row, some of their rows wholly of the paint
+// colour already, some cut by a border.
+void columns(Screen& s, std::mt19937& random, int pitch, int paint) {
+  std::uniform_int_distribution<int> across(0, s.width() - 1);
+  std::uniform_int_distribution<int> down(0, s.height() - 1);
+  for (int x = pitch - 1; x < s.width(); x += pitch) {
+    for (int y = 0; y + 1 < s.height(); ++y) s.setPixel(x, y, 15);
+  }
+  for (int n = 0; n < 400; ++n) {
+    const int x = across(random), y = down(random);
+    const int colour = n % 5 == 0 ? 15 : paint;
+    for (int k = 0; k < (n % 2 == 0 ? 1 : pitch - 1); ++k) s.setPixel(x + k, y, colour);
+  }
+}
+
 // Runs the comparison with each row painter this processor has.
 class ScreenFillAgainstTheRule : public testing::TestWithParam<pixel_row_detail::NamedPainter> {
  protected:
@@ -125,6 +142,25 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsOnMazes) {
         referenceFill(slow, 1, 0, paint, 15);
         ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
             << "maze " << pitch << "/" << gap << "/" << every << " paint " << paint;
+      }
+    }
+  }
+}
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsDownNarrowCorridors) {
+  std::mt19937 random(7);
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (int pitch : {2, 3, 4, 8, 9}) {
+      for (int paint : {1, 0}) {
+        Screen fast;
+        fast.setMode(mode);
+        columns(fast, random, pitch, paint);
+        Screen slow = fast;
+        const int y = fast.height() / 2;
+        fast.fill(0, y, paint, 15);
+        referenceFill(slow, 0, y, paint, 15);
+        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+            << "columns every " << pitch << " paint " << paint;
       }
     }
   }

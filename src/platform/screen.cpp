@@ -167,7 +167,68 @@ class FillPass {
     std::uint8_t* const end = line + width_;
     std::uint8_t* const start = line + segment.xl;
     std::uint8_t* const stop = line + segment.xr + 1;
-    if (s == start && *start != border_ && start != line && start[-1] != border_) {
+    if (s == start && *start != border_) {
+      if (start == line || start[-1] == border_) {
+        // Bordered at the left end: perhaps a narrow corridor.
+        if ((stop == end || *stop == border_) && downCorridor(segment, line)) return;
+      } else {
+        scanLeftEnd(segment, line, s);
+        if (s == nullptr) return;
+      }
+    }
+    scanRest(segment, line, s);
+  }
+
+  // Goes down a corridor narrower than an open stretch: row after row
+  // bordered where the segment ends and holding no border between, each
+  // painted pixel by pixel with no segment pushed or taken back. False,
+  // with nothing done, if the segment's row is not such a row.
+  bool downCorridor(FillSegment segment, std::uint8_t* line) {
+    std::uint8_t* start = line + segment.xl;
+    std::uint8_t* stop = line + segment.xr + 1;
+    for (const std::uint8_t* p = start + 1; p != stop; ++p) {
+      if (*p == border_) return false;
+    }
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
+    for (;;) {
+      bool changed = false;
+      for (std::uint8_t* p = start; p != stop; ++p) {
+        changed = changed || *p != paint_;
+        *p = paint_;
+      }
+      segment.y += segment.dy;
+      if (!changed || segment.y < 0 || segment.y >= height_) return true;
+      line += step;
+      start += step;
+      stop += step;
+      if (!corridorRow(line, start, stop)) {
+        // Left to the general search, as the run just painted would have.
+        push(segment);
+        return true;
+      }
+    }
+  }
+
+  // Whether [start, stop) is bordered at both ends and holds no border.
+  bool corridorRow(const std::uint8_t* line, const std::uint8_t* start,
+                   const std::uint8_t* stop) const {
+    if ((start != line && start[-1] != border_) || (stop != line + width_ && *stop != border_)) {
+      return false;
+    }
+    for (const std::uint8_t* p = start; p != stop; ++p) {
+      if (*p == border_) return false;
+    }
+    return true;
+  }
+
+  // The run at the segment's left end, which reaches past it: s is left
+  // where the search goes on, or nullptr if nothing is left to look at.
+  [[gnu::always_inline]] void scanLeftEnd(const FillSegment& segment, std::uint8_t* const line,
+                                          std::uint8_t*& s) {
+    std::uint8_t* const end = line + width_;
+    std::uint8_t* const start = line + segment.xl;
+    std::uint8_t* const stop = line + segment.xr + 1;
+    {
       // The run at the left end reaches past it.
       std::uint8_t* e = start;
       while (e != stop && *e == paint_) ++e;
@@ -193,10 +254,20 @@ class FillPass {
         }
         markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
         if (run.changed) spread(segment, line, first, run.end);
-        if (run.end >= stop) return;
+        if (run.end >= stop) {
+          s = nullptr;
+          return;
+        }
         s = run.end + 1;
       }
     }
+  }
+
+  // The runs that start between s and the segment's right end.
+  [[gnu::always_inline]] void scanRest(const FillSegment& segment, std::uint8_t* const line,
+                                       std::uint8_t* s) {
+    std::uint8_t* const end = line + width_;
+    std::uint8_t* const stop = line + segment.xr + 1;
     while (s < stop) {
       std::uint8_t* const q = line + (findNeither(s, stop, end, border_, paint_) - line);
       if (q == stop) {
@@ -409,7 +480,10 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 //   segments pushed and taken back;
 // - per row of an open stretch (a segment bordered at its ends, as over an
 //   empty screen), one call of the row painter and no segment, the rows
-//   gone down in turn.
+//   gone down in turn;
+// - per row of a corridor narrower than that (a comb's teeth, a spiral's
+//   arms), each pixel read once for a border and once painted, and no
+//   segment: only the segment the last row would have pushed is pushed.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
