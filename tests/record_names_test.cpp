@@ -60,8 +60,8 @@ TEST(RecordNames, EachNameIsGivenOnceInAnyCaseInTheSameOrderEveryTime) {
 // grows several times: each gets the name the plain search over every
 // name given would give it.
 TEST(RecordNames, ManyTitlesThatMeetGetTheNamesOfThePlainSearch) {
-  const char* titles[] = {"water", "Water", "WATER", "water-2", "Water-3", "water-2-2", "", "lib",
-                          "LIB-2"};
+  const char* titles[] = {"water",     "Water", "WATER", "water-2", "Water-3",
+                          "water-2-2", "",      "lib",   "LIB-2"};
   std::set<std::string> taken;
   const auto claim = [&](const std::string& name) {
     std::string lower = name;
@@ -73,8 +73,8 @@ TEST(RecordNames, ManyTitlesThatMeetGetTheNamesOfThePlainSearch) {
   std::uint32_t state = 12345;
   for (int i = 0; i < 6000; ++i) {
     state = state * 1103515245U + 12345U;
-    const std::string title = i % 3 == 0 ? "atom " + std::to_string(i)
-                                         : titles[(state >> 16) % std::size(titles)];
+    const std::string title =
+        i % 3 == 0 ? "atom " + std::to_string(i) : titles[(state >> 16) % std::size(titles)];
     const std::string base = safeName(title).empty() ? "lib" : safeName(title);
     std::string expected = base;
     for (int n = 2; !claim(expected); ++n) expected = base + "-" + std::to_string(n);

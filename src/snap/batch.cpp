@@ -144,8 +144,7 @@ class Batch {
                                    const std::string& label) const;
   void ended(std::size_t job, const JobResult& result);
   void fail(const GalleryEntry& entry, const std::string& reason) {
-    failures_.add(entry.record,
-                  shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
+    failures_.add(entry.record, shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
   }
   // Whether this shard draws the record of this number.
   bool takes(std::uint64_t record) const {
@@ -310,14 +309,17 @@ bool Batch::writeFiles(std::ostream& err) {
     return ok;
   };
   bool written = write(kListName, [&](const auto& put) {
-    return put(listHead(gallery_)) && entries(put, [](const GalleryEntry& e) { return listLine(e); });
+    return put(listHead(gallery_)) &&
+           entries(put, [](const GalleryEntry& e) { return listLine(e); });
   });
-  written = write(kPageName, [&](const auto& put) {
+  written =
+      write(kPageName,
+            [&](const auto& put) {
               return put(pageHead({gallery_}, listed_.size())) &&
                      entries(put, [&](const GalleryEntry& e) { return pageItem(e, gallery_); }) &&
                      put(pageEnd());
             }) &&
-            written;
+      written;
   if (failures_.empty()) {
     // What an earlier run could not draw has been drawn now.
     std::error_code ignored;
@@ -327,9 +329,8 @@ bool Batch::writeFiles(std::ostream& err) {
   return write(kFailuresName,
                [&](const auto& put) {
                  bool ok = true;
-                 failures_.forEach([&](std::uint64_t, const std::string& line) {
-                   ok = ok && put(line + "\n");
-                 });
+                 failures_.forEach(
+                     [&](std::uint64_t, const std::string& line) { ok = ok && put(line + "\n"); });
                  return ok;
                }) &&
          written;
@@ -366,8 +367,8 @@ int runBatch(const SnapOptions& options, std::ostream& out, std::ostream& err) {
   const PictureSize spin = spinSize(profile, *aspect);
   std::optional<Batch> made;
   try {
-    made.emplace(options, *folder, PictureSize{spin.width * options.scale, spin.height * options.scale},
-                 err);
+    made.emplace(options, *folder,
+                 PictureSize{spin.width * options.scale, spin.height * options.scale}, err);
   } catch (const std::runtime_error& error) {
     err << "sphera-snap: " << shownInMessage(error.what()) << "\n";
     return 1;

@@ -82,8 +82,7 @@ std::string safeName(std::string_view title) {
   return name;
 }
 
-std::optional<std::uint64_t> RecordNames::find(const std::string& lower,
-                                               std::uint64_t hash) const {
+std::optional<std::uint64_t> RecordNames::find(const std::string& lower, std::uint64_t hash) const {
   if (slots_.empty()) return std::nullopt;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -46,8 +46,8 @@ SpoolFile::~SpoolFile() { ::close(fd_); }
 void SpoolFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + sent, bytes.size() - sent,
-                               static_cast<off_t>(offset + sent));
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + sent, bytes.size() - sent, static_cast<off_t>(offset + sent));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw failure("cannot write a working file");
     sent += static_cast<std::size_t>(n);
@@ -93,7 +93,8 @@ std::string SpooledRows::row(const Place& place) const {
   return file_.readAt(place.offset + sizeof length, length);
 }
 
-void SpooledRows::forEach(const std::function<void(std::uint64_t key, const std::string& row)>& each) {
+void SpooledRows::forEach(
+    const std::function<void(std::uint64_t key, const std::string& row)>& each) {
   // Rows of one key are rare (a record that ends one input's reading and
   // the next input's first), so their bytes are read only then.
   std::stable_sort(places_.begin(), places_.end(), [&](const Place& a, const Place& b) {
