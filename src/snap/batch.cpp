@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -114,6 +115,7 @@ class Batch {
     progress_.total(taken_);
     pool_.finish();
     progress_.clear();
+    checkSpools();
   }
   void stop() {
     // What a stop ends is not drawn, but it did not fail either.
@@ -143,6 +145,9 @@ class Batch {
   std::optional<std::string> drawn(const std::string& dat, const std::string& name,
                                    const std::string& label) const;
   void ended(std::size_t job, const JobResult& result);
+  void checkSpools() const {
+    if (trouble_) throw std::runtime_error(*trouble_);
+  }
   void fail(const GalleryEntry& entry, const std::string& reason) {
     failures_.add(entry.record, shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
   }
@@ -167,7 +172,8 @@ class Batch {
   std::map<std::size_t, Pending> pending_;  // by job, while it runs
   std::size_t jobs_ = 0;
   bool stopping_ = false;
-  GalleryFolder gallery_;  // the entries not held: they are listed_
+  GalleryFolder gallery_;               // the entries not held: they are listed_
+  std::optional<std::string> trouble_;  // why a spool could not be written
 };
 
 // None of the three holds a NUL: names are made safe, counts are ours and
@@ -231,6 +237,7 @@ JobResult Batch::work(Molecule& molecule, const std::string& name, bool draw) co
 void Batch::molecule(Molecule molecule, std::string_view title, std::string_view fallback,
                      int number, const std::string& input) {
   if (stopRequested()) throw Stopped{};
+  checkSpools();
   ++record_;
   // Every shard names every molecule, so that names come out as in one run.
   const std::string name = names_.take(title, fallback);
@@ -252,12 +259,18 @@ void Batch::ended(std::size_t job, const JobResult& result) {
   Pending pending = std::move(pending_.at(job));
   pending_.erase(job);
   if (!result.ok && (stopping_ || stopRequested())) return;
-  if (result.ok) {
-    pending.entry.counts = result.text;
-    ++(pending.resumed ? skipped_ : drawn_);
-    listed_.add(pending.entry.record, listedRow(pending.entry));
-  } else {
-    fail(pending.entry, result.text);
+  // A spool that cannot be written ends the run, but not from here, where
+  // a worker's end is told even while the run is being stopped.
+  try {
+    if (result.ok) {
+      pending.entry.counts = result.text;
+      listed_.add(pending.entry.record, listedRow(pending.entry));
+      ++(pending.resumed ? skipped_ : drawn_);
+    } else {
+      fail(pending.entry, result.text);
+    }
+  } catch (const std::runtime_error& error) {
+    if (!trouble_) trouble_ = error.what();
   }
   progress_.show(drawn_ + skipped_ + failures_.size(), failures_.size());
 }
