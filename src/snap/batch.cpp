@@ -162,7 +162,7 @@ class Batch {
   fs::path folder_;
   BatchProgress progress_;
   RecordNames names_;
-  SpooledRows listed_;    // by record: name, counts and source, each ended by a NUL
+  SpooledRows listed_;    // by record: name, counts and source, NUL between
   SpooledRows failures_;  // by record: its line in failures.txt
   WorkerPool pool_;
   std::uint64_t record_ = 0;  // molecules met, in every input and shard
@@ -294,6 +294,11 @@ void Batch::readInput(const std::string& input) {
 }
 
 bool Batch::writeFiles(std::ostream& err) {
+  if (trouble_) {
+    // Not a page that leaves out what it could not keep.
+    err << "sphera-snap: " << shownInMessage(*trouble_) << "\n";
+    return false;
+  }
   gallery_.failed = failures_.size();
   // Written as they are read back from the spool, in the inputs' order
   // (workers finish in any order).
