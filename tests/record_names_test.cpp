@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,33 @@ TEST(RecordNames, EachNameIsGivenOnceInAnyCaseInTheSameOrderEveryTime) {
     std::vector<std::string> given;
     for (const auto& m : molecules) given.push_back(names.take(m.title, m.fallback));
     EXPECT_EQ(given, expected);
+  }
+}
+
+// Many molecules whose titles meet in every case and in each other's
+// numbered names ("water-2" as a title), enough that the table of names
+// grows several times: each gets the name the plain search over every
+// name given would give it.
+TEST(RecordNames, ManyTitlesThatMeetGetTheNamesOfThePlainSearch) {
+  const char* titles[] = {"water",     "Water", "WATER", "water-2", "Water-3",
+                          "water-2-2", "",      "lib",   "LIB-2"};
+  std::set<std::string> taken;
+  const auto claim = [&](const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return taken.insert(lower).second;
+  };
+  RecordNames names;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 6000; ++i) {
+    state = state * 1103515245U + 12345U;
+    const std::string title =
+        i % 3 == 0 ? "atom " + std::to_string(i) : titles[(state >> 16) % std::size(titles)];
+    const std::string base = safeName(title).empty() ? "lib" : safeName(title);
+    std::string expected = base;
+    for (int n = 2; !claim(expected); ++n) expected = base + "-" + std::to_string(n);
+    ASSERT_EQ(names.take(title, "lib"), expected) << "molecule " << i + 1 << ": " << title;
   }
 }
 

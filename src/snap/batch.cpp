@@ -4,7 +4,9 @@
 // molecule and names each; a worker converts and draws it, with the very
 // run that draws a single molecule, so both give the same pictures. Reading
 // waits while every worker is busy, so no more molecules are held than
-// there are workers.
+// there are workers. What is kept of each molecule for the page, the list
+// and the failures goes to spool files in the folder, so memory does not
+// grow with the library.
 #include "snap/batch.h"
 
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -36,6 +39,7 @@
 #include "snap/gallery_page.h"
 #include "snap/record_names.h"
 #include "snap/snap_engine.h"
+#include "snap/spool_file.h"
 #include "snap/worker_pool.h"
 #include "viewer/profile.h"
 #include "viewer/sheet.h"
@@ -98,6 +102,9 @@ class Batch {
       : options_(options),
         folder_(folder),
         progress_(err),
+        names_(folder),
+        listed_(folder),
+        failures_(folder),
         pool_(options.jobs.value_or(availableCores()),
               [this](std::size_t job, const JobResult& result) { ended(job, result); }) {
     gallery_.spin = spin;
@@ -108,6 +115,7 @@ class Batch {
     progress_.total(taken_);
     pool_.finish();
     progress_.clear();
+    checkSpools();
   }
   void stop() {
     // What a stop ends is not drawn, but it did not fail either.
@@ -137,9 +145,11 @@ class Batch {
   std::optional<std::string> drawn(const std::string& dat, const std::string& name,
                                    const std::string& label) const;
   void ended(std::size_t job, const JobResult& result);
+  void checkSpools() const {
+    if (trouble_) throw std::runtime_error(*trouble_);
+  }
   void fail(const GalleryEntry& entry, const std::string& reason) {
-    failures_.emplace_back(entry.record,
-                           shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
+    failures_.add(entry.record, shownInMessage(entry.source) + " (" + entry.name + "): " + reason);
   }
   // Whether this shard draws the record of this number.
   bool takes(std::uint64_t record) const {
@@ -151,8 +161,10 @@ class Batch {
   const SnapOptions& options_;
   fs::path folder_;
   BatchProgress progress_;
-  WorkerPool pool_;
   RecordNames names_;
+  SpooledRows listed_;    // by record: name, counts and source, NUL between
+  SpooledRows failures_;  // by record: its line in failures.txt
+  WorkerPool pool_;
   std::uint64_t record_ = 0;  // molecules met, in every input and shard
   std::uint64_t taken_ = 0;   // this shard's
   std::uint64_t drawn_ = 0;
@@ -160,9 +172,27 @@ class Batch {
   std::map<std::size_t, Pending> pending_;  // by job, while it runs
   std::size_t jobs_ = 0;
   bool stopping_ = false;
-  GalleryFolder gallery_;
-  std::vector<std::pair<std::uint64_t, std::string>> failures_;  // by record
+  GalleryFolder gallery_;               // the entries not held: they are listed_
+  std::optional<std::string> trouble_;  // why a spool could not be written
 };
+
+// None of the three holds a NUL: names are made safe, counts are ours and
+// the source is a path.
+std::string listedRow(const GalleryEntry& entry) {
+  std::string row = entry.name;
+  row += '\0';
+  row += entry.counts;
+  row += '\0';
+  row += entry.source;
+  return row;
+}
+
+GalleryEntry listedEntry(std::uint64_t record, const std::string& row) {
+  const std::size_t name = row.find('\0');
+  const std::size_t counts = row.find('\0', name + 1);
+  return {record, row.substr(0, name), row.substr(name + 1, counts - name - 1),
+          row.substr(counts + 1)};
+}
 
 std::optional<std::string> Batch::drawn(const std::string& dat, const std::string& name,
                                         const std::string& label) const {
@@ -207,6 +237,7 @@ JobResult Batch::work(Molecule& molecule, const std::string& name, bool draw) co
 void Batch::molecule(Molecule molecule, std::string_view title, std::string_view fallback,
                      int number, const std::string& input) {
   if (stopRequested()) throw Stopped{};
+  checkSpools();
   ++record_;
   // Every shard names every molecule, so that names come out as in one run.
   const std::string name = names_.take(title, fallback);
@@ -228,12 +259,18 @@ void Batch::ended(std::size_t job, const JobResult& result) {
   Pending pending = std::move(pending_.at(job));
   pending_.erase(job);
   if (!result.ok && (stopping_ || stopRequested())) return;
-  if (result.ok) {
-    pending.entry.counts = result.text;
-    ++(pending.resumed ? skipped_ : drawn_);
-    gallery_.entries.push_back(std::move(pending.entry));
-  } else {
-    fail(pending.entry, result.text);
+  // A spool that cannot be written ends the run, but not from here, where
+  // a worker's end is told even while the run is being stopped.
+  try {
+    if (result.ok) {
+      pending.entry.counts = result.text;
+      listed_.add(pending.entry.record, listedRow(pending.entry));
+      ++(pending.resumed ? skipped_ : drawn_);
+    } else {
+      fail(pending.entry, result.text);
+    }
+  } catch (const std::runtime_error& error) {
+    if (!trouble_) trouble_ = error.what();
   }
   progress_.show(drawn_ + skipped_ + failures_.size(), failures_.size());
 }
@@ -249,37 +286,72 @@ void Batch::readInput(const std::string& input) {
     // It is the next molecule's failure, so one shard lists it.
     if (takes(record_ + 1)) {
       const std::string reason = error.what();
-      failures_.emplace_back(record_ + 1, reason.starts_with(input + ":")
-                                              ? reason
-                                              : shownInMessage(input) + ": " + reason);
+      failures_.add(record_ + 1, reason.starts_with(input + ":")
+                                     ? reason
+                                     : shownInMessage(input) + ": " + reason);
     }
   }
 }
 
 bool Batch::writeFiles(std::ostream& err) {
+  if (trouble_) {
+    // Not a page that leaves out what it could not keep.
+    err << "sphera-snap: " << shownInMessage(*trouble_) << "\n";
+    return false;
+  }
   gallery_.failed = failures_.size();
-  // Workers finish in any order; the list is in the inputs' order.
-  std::sort(gallery_.entries.begin(), gallery_.entries.end(),
-            [](const GalleryEntry& a, const GalleryEntry& b) { return a.record < b.record; });
-  const auto write = [&](const char* file, const std::string& text) {
-    const auto failed = writeFileAtomically((folder_ / file).string(), [&](std::FILE* out) {
-      return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  // Written as they are read back from the spool, in the inputs' order
+  // (workers finish in any order).
+  const auto write = [&](const char* file, const auto& body) {
+    std::optional<std::string> trouble;
+    auto failed = writeFileAtomically((folder_ / file).string(), [&](std::FILE* out) {
+      const auto put = [&](const std::string& text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      };
+      try {
+        return body(put);
+      } catch (const std::runtime_error& error) {
+        trouble = error.what();
+        return false;
+      }
     });
+    if (failed && trouble) failed = *failed + " (" + *trouble + ")";
     if (failed) err << "sphera-snap: " << shownInMessage(*failed) << "\n";
     return !failed;
   };
-  bool written = write(kListName, galleryList(gallery_));
-  written = write(kPageName, galleryPage({gallery_})) && written;
+  const auto entries = [&](const auto& put, const auto& each) {
+    bool ok = true;
+    listed_.forEach([&](std::uint64_t record, const std::string& row) {
+      ok = ok && put(each(listedEntry(record, row)));
+    });
+    return ok;
+  };
+  bool written = write(kListName, [&](const auto& put) {
+    return put(listHead(gallery_)) &&
+           entries(put, [](const GalleryEntry& e) { return listLine(e); });
+  });
+  written =
+      write(kPageName,
+            [&](const auto& put) {
+              return put(pageHead({gallery_}, listed_.size())) &&
+                     entries(put, [&](const GalleryEntry& e) { return pageItem(e, gallery_); }) &&
+                     put(pageEnd());
+            }) &&
+      written;
   if (failures_.empty()) {
     // What an earlier run could not draw has been drawn now.
     std::error_code ignored;
     fs::remove(folder_ / kFailuresName, ignored);
     return written;
   }
-  std::sort(failures_.begin(), failures_.end());
-  std::string text;
-  for (const auto& [record, line] : failures_) text += line + "\n";
-  return write(kFailuresName, text) && written;
+  return write(kFailuresName,
+               [&](const auto& put) {
+                 bool ok = true;
+                 failures_.forEach(
+                     [&](std::uint64_t, const std::string& line) { ok = ok && put(line + "\n"); });
+                 return ok;
+               }) &&
+         written;
 }
 
 // The folder is made if missing (its parent must be there).
@@ -311,7 +383,15 @@ int runBatch(const SnapOptions& options, std::ostream& out, std::ostream& err) {
   const DisplayProfile& profile = options.program == 4 ? kSphera4Profile : kSphera16Profile;
 
   const PictureSize spin = spinSize(profile, *aspect);
-  Batch batch(options, *folder, {spin.width * options.scale, spin.height * options.scale}, err);
+  std::optional<Batch> made;
+  try {
+    made.emplace(options, *folder,
+                 PictureSize{spin.width * options.scale, spin.height * options.scale}, err);
+  } catch (const std::runtime_error& error) {
+    err << "sphera-snap: " << shownInMessage(error.what()) << "\n";
+    return 1;
+  }
+  Batch& batch = *made;
   bool stopped = false;
   try {
     for (const std::string& input : options.inputs) batch.readInput(input);

@@ -107,23 +107,31 @@ std::string galleryPage(const std::vector<GalleryFolder>& folders) {
     const GalleryFolder* folder;
   };
   std::vector<Shown> shown;
-  std::uint64_t failed = 0;
-  int widest = 0;
   for (const GalleryFolder& folder : folders) {
     for (const GalleryEntry& entry : folder.entries) shown.push_back({&entry, &folder});
-    failed += folder.failed;
-    widest = std::max(widest, folder.spin.width * std::max(1, kShownWidth / folder.spin.width));
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
     return a.entry->record < b.entry->record;
   });
+  std::string page = pageHead(folders, shown.size());
+  for (const Shown& item : shown) page += pageItem(*item.entry, *item.folder);
+  return page + pageEnd();
+}
+
+std::string pageHead(const std::vector<GalleryFolder>& folders, std::uint64_t shown) {
+  std::uint64_t failed = 0;
+  int widest = 0;
+  for (const GalleryFolder& folder : folders) {
+    failed += folder.failed;
+    widest = std::max(widest, folder.spin.width * std::max(1, kShownWidth / folder.spin.width));
+  }
   std::string style = kStyle;
   style.replace(style.find("%W"), 2, std::to_string(widest));
 
   std::ostringstream page;
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
        << "<title>Sphera gallery</title>\n<style>" << style << "</style>\n</head>\n<body>\n"
-       << "<h1>" << shown.size() << (shown.size() == 1 ? " molecule" : " molecules") << "</h1>\n";
+       << "<h1>" << shown << (shown == 1 ? " molecule" : " molecules") << "</h1>\n";
   if (failed > 0) {
     page << "<p>" << failed << " could not be drawn:";
     for (const GalleryFolder& folder : folders) {
@@ -134,28 +142,36 @@ std::string galleryPage(const std::vector<GalleryFolder>& folders) {
     page << "</p>\n";
   }
   page << "<ul>\n";
-  for (const Shown& item : shown) {
-    const GalleryEntry& entry = *item.entry;
-    const int times = std::max(1, kShownWidth / item.folder->spin.width);
-    const std::string at = linked(item.folder->folder + entry.name);
-    page << "<li><a href=\"" << at << "-sheet.png\"><img src=\"" << at << "-spin.gif\" width=\""
-         << item.folder->spin.width * times << "\" height=\"" << item.folder->spin.height * times
-         << "\" alt=\"" << escaped(entry.name) << " turning\"></a><b>" << escaped(entry.name)
-         << "</b>" << escaped(entry.counts) << "<br>" << escaped(entry.source) << "</li>\n";
-  }
-  page << "</ul>\n</body>\n</html>\n";
   return page.str();
 }
 
+std::string pageItem(const GalleryEntry& entry, const GalleryFolder& folder) {
+  const int times = std::max(1, kShownWidth / folder.spin.width);
+  const std::string at = linked(folder.folder + entry.name);
+  std::ostringstream item;
+  item << "<li><a href=\"" << at << "-sheet.png\"><img src=\"" << at << "-spin.gif\" width=\""
+       << folder.spin.width * times << "\" height=\"" << folder.spin.height * times << "\" alt=\""
+       << escaped(entry.name) << " turning\"></a><b>" << escaped(entry.name) << "</b>"
+       << escaped(entry.counts) << "<br>" << escaped(entry.source) << "</li>\n";
+  return item.str();
+}
+
+std::string pageEnd() { return "</ul>\n</body>\n</html>\n"; }
+
 std::string galleryList(const GalleryFolder& folder) {
-  std::ostringstream list;
-  list << "sphera-snap gallery\t" << folder.spin.width << "x" << folder.spin.height << "\t"
-       << folder.failed << "\n";
-  for (const GalleryEntry& entry : folder.entries) {
-    list << entry.record << "\t" << field(entry.name) << "\t" << field(entry.counts) << "\t"
-         << field(entry.source) << "\n";
-  }
-  return list.str();
+  std::string list = listHead(folder);
+  for (const GalleryEntry& entry : folder.entries) list += listLine(entry);
+  return list;
+}
+
+std::string listHead(const GalleryFolder& folder) {
+  return "sphera-snap gallery\t" + std::to_string(folder.spin.width) + "x" +
+         std::to_string(folder.spin.height) + "\t" + std::to_string(folder.failed) + "\n";
+}
+
+std::string listLine(const GalleryEntry& entry) {
+  return std::to_string(entry.record) + "\t" + field(entry.name) + "\t" + field(entry.counts) +
+         "\t" + field(entry.source) + "\n";
 }
 
 GalleryFolder readGalleryList(const std::filesystem::path& folder) {

@@ -36,7 +36,17 @@ struct GalleryFolder {
 
 std::string galleryPage(const std::vector<GalleryFolder>& folders);
 
+// The page in pieces, for a page written as its entries are read: the head
+// over `folders` (their entries unused) showing `shown` molecules, each
+// entry of a folder in turn, the end.
+std::string pageHead(const std::vector<GalleryFolder>& folders, std::uint64_t shown);
+std::string pageItem(const GalleryEntry& entry, const GalleryFolder& folder);
+std::string pageEnd();
+
 std::string galleryList(const GalleryFolder& folder);
+// The list in pieces, as the page.
+std::string listHead(const GalleryFolder& folder);
+std::string listLine(const GalleryEntry& entry);
 // Reads a folder's gallery.tsv; throws std::runtime_error, worded for the
 // user, when it cannot.
 GalleryFolder readGalleryList(const std::filesystem::path& folder);

@@ -4,9 +4,14 @@
 // NAME per molecule, made from its title.
 #pragma once
 
-#include <set>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "snap/spool_file.h"
 
 namespace sphera::snap {
 
@@ -23,13 +28,26 @@ std::string safeName(std::string_view title);
 // given (in any case, for systems that ignore it) gets "-2", "-3", ... So
 // the same inputs give the same names in every run and in every shard of
 // one, as long as every shard takes every molecule's name in turn.
+//
+// The names given are kept in a spool file in `folder` (the temporary
+// folder when empty); memory holds a table of their hashes, eight bytes a
+// slot, and a name whose hash is there is read back to be sure. Throws
+// std::runtime_error when the file cannot be made or used.
 class RecordNames {
  public:
+  explicit RecordNames(const std::filesystem::path& folder = {}) : names_(folder) {}
   std::string take(std::string_view title, std::string_view fallback);
 
  private:
-  bool claim(const std::string& name);
-  std::set<std::string> taken_;  // in lower case
+  // Where in the file `lower` was kept, if given already.
+  std::optional<std::uint64_t> find(const std::string& lower, std::uint64_t hash) const;
+  std::uint64_t keep(const std::string& lower, std::uint64_t hash);
+  void grow();
+  std::uint64_t lastSuffix(std::uint64_t at) const;
+
+  SpoolFile names_;
+  std::vector<std::uint64_t> slots_;  // see record_names.cpp
+  std::size_t count_ = 0;
 };
 
 }  // namespace sphera::snap
