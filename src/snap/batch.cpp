@@ -39,6 +39,7 @@
 #include "snap/gallery_page.h"
 #include "snap/record_names.h"
 #include "snap/snap_engine.h"
+#include "snap/snap_viewing.h"
 #include "snap/spool_file.h"
 #include "snap/worker_pool.h"
 #include "viewer/profile.h"
@@ -70,31 +71,6 @@ std::string reasonFor(std::string reason, const std::string& label) {
     if (c == '\n') c = ' ';
   return reason;
 }
-
-// A private folder for one molecule's .DAT, removed however the job ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string name =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sphera-gallery-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
-      throw std::runtime_error("cannot make a temporary folder: " +
-                               std::string(std::strerror(errno)));
-    }
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class Batch {
  public:
@@ -224,7 +200,9 @@ JobResult Batch::work(Molecule& molecule, const std::string& name, bool draw) co
     const mol2dat::Conversion conversion =
         mol2dat::convertReadMolecule(std::move(*molecule.structure), molecule.label, convert);
     if (!draw) return {true, conversion.counts};
-    ScratchFolder scratch;
+    // A folder of its own for the one molecule's .DAT, removed however the
+    // job ends.
+    PrivateFolder scratch("sphera-gallery");
     const fs::path dat = scratch.path() / "MOLECULE.DAT";
     mol2dat::writeDatFile(dat.string(), conversion.datBytes);
     if (auto why = drawn(dat.string(), name, molecule.label)) return {false, *why};

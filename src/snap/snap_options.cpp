@@ -52,14 +52,14 @@ PictureAspect parseAspect(const std::string& text) {
   return *aspect;
 }
 
-int parseFps(const std::string& text) {
+// A whole number from 1 to `largest`, for the option `name`.
+int parseCount(const std::string& name, const std::string& text, int largest) {
   int value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || value < 1 ||
-      value > kMostFramesPerSecond) {
-    throw UsageError("--fps needs a whole number from 1 to " +
-                     std::to_string(kMostFramesPerSecond) + ", not '" + text + "'");
+  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > largest) {
+    throw UsageError(name + " needs a whole number from 1 to " + std::to_string(largest) +
+                     ", not '" + text + "'");
   }
   return value;
 }
@@ -70,28 +70,6 @@ std::string parseLink(const std::string& text) {
     throw UsageError("--link needs the page's address, without a # or blanks, not '" + text + "'");
   }
   return text;
-}
-
-int parseScale(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kLargestScale) {
-    throw UsageError("--scale needs a whole number from 1 to " + std::to_string(kLargestScale) +
-                     ", not '" + text + "'");
-  }
-  return value;
-}
-
-int parseJobs(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || value < 1 || value > kMostJobs) {
-    throw UsageError("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs) +
-                     ", not '" + text + "'");
-  }
-  return value;
 }
 
 Shard parseShard(const std::string& text) {
@@ -215,15 +193,15 @@ SnapOptions parseSnapOptions(const std::vector<std::string>& args) {
       } else if (name == "--aspect") {
         options.aspect = parseAspect(value);
       } else if (name == "--fps") {
-        options.fps = parseFps(value);
+        options.fps = parseCount(name, value, kMostFramesPerSecond);
       } else if (name == "--link") {
         options.link = parseLink(value);
       } else if (name == "--scale") {
-        options.scale = parseScale(value);
+        options.scale = parseCount(name, value, kLargestScale);
       } else if (name == "--out-dir") {
         options.outDir = nonEmpty(name, value);
       } else if (name == "--jobs") {
-        options.jobs = parseJobs(value);
+        options.jobs = parseCount(name, value, kMostJobs);
       } else if (name == "--shard") {
         options.shard = parseShard(value);
       } else if (arg == "--resume") {

@@ -40,31 +40,6 @@ std::vector<std::uint8_t> cropCell(std::span<const std::uint8_t> screen, int scr
 
 namespace {
 
-// A folder of our own under TMPDIR, removed with all it holds however the
-// run ends.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string name =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sphera-snap-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
-      throw SnapFailure("cannot make a temporary folder: " + std::string(std::strerror(errno)));
-    }
-    path_ = name;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // The current folder for a scope: the viewer lists and reads the folder it
 // runs in.
 class WorkingFolder {
@@ -174,10 +149,25 @@ void placeMolecule(const fs::path& input, const mol2dat::Options& convert, const
 
 }  // namespace
 
+PrivateFolder::PrivateFolder(const char* prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string name =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) {
+    throw SnapFailure("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+  }
+  path_ = name;
+}
+
+PrivateFolder::~PrivateFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
 void viewMolecule(const DisplayProfile& profile, const fs::path& input,
                   const mol2dat::Options& convert, const std::string& theta, int steps,
                   const StripStepTaker& takeStep) {
-  PrivateFolder folder;
+  PrivateFolder folder("sphera-snap");
   placeMolecule(input, convert, folder.path());
   // The viewer's listing runs the built-in interpreter: a COMSPEC meant
   // for the viewer has no business in a folder of our own making.

@@ -30,6 +30,20 @@ class SnapFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A folder of our own under TMPDIR (else /tmp), named PREFIX-XXXXXX,
+// removed with all it holds however the run ends.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const char* prefix);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // The pixels of `cell` on a screen `screenWidth` pixels wide.
 std::vector<std::uint8_t> cropCell(std::span<const std::uint8_t> screen, int screenWidth,
                                    const SheetCell& cell);
