@@ -13,8 +13,8 @@
 #
 # Every step runs even when an earlier one failed, and the last line says
 # what was counted in each:
-#   release: 458 passed, 0 failed, 3 skipped; sanitizers: 453 passed, 0 failed,
-#   4 skipped; headless: 394 passed, 0 failed, 58 skipped; checks: clang-tidy
+#   release: 463 passed, 0 failed, 3 skipped; sanitizers: 458 passed, 0 failed,
+#   4 skipped; headless: 398 passed, 0 failed, 58 skipped; checks: clang-tidy
 #   passed, formatting passed, window smoke passed, fuzzing passed
 # A check that cannot run here exits with status 77 and says why in its last
 # line; it counts as skipped, not passed. The status is non-zero when
