@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -24,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = SPHERA_SOURCE_DIR;
-
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A protein of two chains, one atom per residue: 202 residues in all.
 std::string twoChains() {
@@ -103,7 +97,7 @@ TEST_F(SnapChoices, EachDrawsWhatMol2datConvertsWithIt) {
     const ProgramRun converted = run(MOL2DAT_PATH, convert);
     ASSERT_EQ(converted.status, 0) << converted.err;
     ASSERT_EQ(run(kSpheraSnap, {"CHOSEN.DAT", "--sheet", "dat.png"}).status, 0);
-    EXPECT_EQ(bytesOf(folder_.path() / "snap.png"), bytesOf(folder_.path() / "dat.png"));
+    EXPECT_EQ(fileBytes(folder_.path() / "snap.png"), fileBytes(folder_.path() / "dat.png"));
   }
   // Into a gallery too, each molecule of the file.
   const ProgramRun gallery = run(
@@ -113,7 +107,8 @@ TEST_F(SnapChoices, EachDrawsWhatMol2datConvertsWithIt) {
                 .status,
             0);
   ASSERT_EQ(run(kSpheraSnap, {"PEPTIDE.DAT", "--sheet", "dat.png"}).status, 0);
-  EXPECT_EQ(bytesOf(folder_.path() / "g/peptide-sheet.png"), bytesOf(folder_.path() / "dat.png"));
+  EXPECT_EQ(fileBytes(folder_.path() / "g/peptide-sheet.png"),
+            fileBytes(folder_.path() / "dat.png"));
   EXPECT_NE(folder_.read("g/index.html")
                 .find("<b>chains</b>first 150 discs of 202 residues from 202 atoms"),
             std::string::npos);
@@ -125,14 +120,14 @@ TEST_F(SnapChoices, ALineNotationIsTheOneMoleculeAndNamesThePictures) {
   ASSERT_EQ(drawn.status, 0) << drawn.err;
   ASSERT_EQ(run(MOL2DAT_PATH, {"--smiles", "CCO ethanol", "-o", "ETHANOL.DAT"}).status, 0);
   ASSERT_EQ(run(kSpheraSnap, {"ETHANOL.DAT", "--sheet", "dat.png"}).status, 0);
-  EXPECT_EQ(bytesOf(folder_.path() / "ethanol-sheet.png"), bytesOf(folder_.path() / "dat.png"));
+  EXPECT_EQ(fileBytes(folder_.path() / "ethanol-sheet.png"), fileBytes(folder_.path() / "dat.png"));
   EXPECT_TRUE(fs::exists(folder_.path() / "ethanol-spin.gif"));
   // A SMILES file in a gallery: one molecule a line, named by its name.
   folder_.write("two.smi", "CCO ethanol\n# a comment\n\nC methane\n");
   const ProgramRun gallery = run(kSpheraSnap, {"two.smi", "--out-dir", "g"});
   ASSERT_EQ(gallery.status, 0) << gallery.err;
-  EXPECT_EQ(bytesOf(folder_.path() / "g/ethanol-sheet.png"),
-            bytesOf(folder_.path() / "ethanol-sheet.png"));
+  EXPECT_EQ(fileBytes(folder_.path() / "g/ethanol-sheet.png"),
+            fileBytes(folder_.path() / "ethanol-sheet.png"));
   EXPECT_NE(folder_.read("g/index.html").find("<b>methane</b>5 atoms<br>two.smi, molecule 2"),
             std::string::npos);
 

@@ -6,25 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "pages/mol2dat_help.h"
 #include "pages/sphera_snap_help.h"
+#include "test_support.h"
 
 namespace sphera::testing {
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kSource = SPHERA_SOURCE_DIR;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Everything `pattern`'s first group matches in `text`.
 std::set<std::string> matches(const std::string& text, const std::string& pattern) {
@@ -56,14 +50,14 @@ std::set<std::string> documentedOptions(const std::string& page) {
 
 // The options a parser compares its arguments with: arg == "--all".
 std::set<std::string> parsedOptions(const fs::path& parser) {
-  return matches(slurp(parser), R"(== \"(-[-a-z0-9]+)\")");
+  return matches(fileBytes(parser), R"(== \"(-[-a-z0-9]+)\")");
 }
 
 // The options the shared parser compares with, by either of its ways:
 // arg == "--orient" or valued("--first", value).
 std::set<std::string> sharedOptions(const fs::path& parser) {
   std::set<std::string> options = parsedOptions(parser);
-  options.merge(matches(slurp(parser), R"(valued\(\"(-[-a-z0-9]+)\")"));
+  options.merge(matches(fileBytes(parser), R"(valued\(\"(-[-a-z0-9]+)\")"));
   return options;
 }
 
@@ -82,13 +76,13 @@ TEST(ManualPages, ListExactlyTheOptionsTheProgramsRead) {
   for (const auto& p : programs) {
     SCOPED_TRACE(p.page);
     const std::set<std::string> documented =
-        documentedOptions(slurp(kSource / "packaging/man" / p.page));
+        documentedOptions(fileBytes(kSource / "packaging/man" / p.page));
     EXPECT_FALSE(documented.empty());
     std::set<std::string> parsed = parsedOptions(kSource / p.parser);
     if (p.sharedParser != nullptr) parsed.merge(sharedOptions(kSource / p.sharedParser));
     // The launcher compares with strcmp.
     for (const auto& option :
-         matches(slurp(kSource / p.parser), R"(strcmp\([^,]+, \"(-[-a-z]+)\"\))")) {
+         matches(fileBytes(kSource / p.parser), R"(strcmp\([^,]+, \"(-[-a-z]+)\"\))")) {
       parsed.insert(option);
     }
     EXPECT_EQ(documented, parsed);
@@ -102,19 +96,19 @@ TEST(ManualPages, ListExactlyTheVariablesTheMachineReads) {
   for (const char* folder : {"src", "apps"}) {
     for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
       if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-      for (const auto& name : matches(slurp(entry.path()), R"(\"(SPHERA_[A-Z_]+|COMSPEC)\")")) {
+      for (const auto& name : matches(fileBytes(entry.path()), R"(\"(SPHERA_[A-Z_]+|COMSPEC)\")")) {
         read.insert(name);
       }
     }
   }
-  const std::string page = slurp(kSource / "packaging/man/sphera4.page");
+  const std::string page = fileBytes(kSource / "packaging/man/sphera4.page");
   EXPECT_EQ(matches(section(page, "ENVIRONMENT", "##"), R"(\n- \*\*([A-Z_]+)\*\*)"), read);
-  const std::string readme = slurp(kSource / "README.md");
+  const std::string readme = fileBytes(kSource / "README.md");
   EXPECT_EQ(matches(section(readme, "Machine settings", "##"), R"(\n\| `([A-Z_]+)` \|)"), read);
 }
 
 TEST(ManualPages, ReadmeShowsTheHelpAsTheProgramsPrintIt) {
-  const std::string readme = slurp(kSource / "README.md");
+  const std::string readme = fileBytes(kSource / "README.md");
   for (const char* help : {kMol2datHelp, kSnapHelp}) {
     EXPECT_NE(readme.find("```\n" + std::string(help) + "```\n"), std::string::npos)
         << "README lacks, as a block of its own:\n"

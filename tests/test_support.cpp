@@ -31,8 +31,10 @@ void TempFolder::write(std::string_view name, std::string_view bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempFolder::read(std::string_view name) const {
-  std::ifstream in(path_ / std::string(name), std::ios::binary);
+std::string TempFolder::read(std::string_view name) const { return fileBytes(path_ / name); }
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

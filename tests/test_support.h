@@ -16,6 +16,9 @@
 
 namespace sphera::testing {
 
+// A whole file's bytes; empty when it cannot be read.
+std::string fileBytes(const std::filesystem::path& path);
+
 // A fresh folder that becomes the current folder for the test's lifetime and
 // is removed afterwards.
 class TempFolder {
