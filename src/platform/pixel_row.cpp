@@ -219,6 +219,20 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(std:
   return {last, changed != 0};
 }
 
+// The mark's high bit picks the paint, byte by byte, in one instruction.
+__attribute__((target("avx2"))) void replaceMarkAvx2(std::uint8_t* first, std::uint8_t* last,
+                                                     std::uint8_t paint) {
+  const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
+  for (; last - first >= 32; first += 32) {
+    auto* const block = reinterpret_cast<__m256i*>(first);
+    const __m256i v = _mm256_loadu_si256(block);
+    _mm256_storeu_si256(block, _mm256_blendv_epi8(v, paints, v));
+  }
+  for (; first != last; ++first) {
+    if (*first == kFillMark) *first = paint;
+  }
+}
+
 bool haveAvx512() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("bmi2") != 0;
@@ -269,3 +283,28 @@ std::span<const NamedPainter> wideForms() {
 }
 
 }  // namespace sphera::pixel_row_detail
+
+namespace sphera {
+
+void replaceFillMark(std::uint8_t* first, std::uint8_t* last, std::uint8_t paint) {
+  using namespace pixel_row_detail;
+#if defined(__x86_64__)
+  static const bool avx2 = haveAvx2();
+  if (avx2) {
+    replaceMarkAvx2(first, last, paint);
+    return;
+  }
+#endif
+  // A word at a time elsewhere: the mark's high bit, spread over its byte.
+  const std::uint64_t paints = kEveryByte * paint;
+  for (; std::endian::native == std::endian::little && last - first >= 8; first += 8) {
+    const std::uint64_t word = load(first);
+    const std::uint64_t marked = ((word & kHighBits) >> 7) * 0xFF;
+    store(first, (word & ~marked) | (paints & marked));
+  }
+  for (; first != last; ++first) {
+    if (*first == kFillMark) *first = paint;
+  }
+}
+
+}  // namespace sphera

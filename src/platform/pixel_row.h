@@ -144,6 +144,14 @@ inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, 
   return paintUntilWords(first, last, border, paint);
 }
 
+// What the fill paints the runs it finds in its general search with until
+// it ends, so that finding such a run again costs one look at a pixel. No
+// screen colour has the high bit, which the mark alone has.
+constexpr std::uint8_t kFillMark = 0x80;
+
+// Paints every pixel of [first, last) that holds kFillMark in `paint`.
+void replaceFillMark(std::uint8_t* first, std::uint8_t* last, std::uint8_t paint);
+
 // The first pixel in [first, last) of colour v, or last. Runs are often
 // short, so the first word is looked at here before the library is asked.
 inline const std::uint8_t* findColour(const std::uint8_t* first, const std::uint8_t* last,

@@ -32,13 +32,12 @@ constexpr int kDefaultScaleFour = 213;
 // stack still grows (amortised) for a pathological picture.
 constexpr std::size_t kFillSegmentsReserved = 4096;
 
-// How far past the finding run's columns a found run may reach before the
-// fill marks it, so as not to look at it in full again. Searching this far
-// costs about what marking would.
-constexpr std::ptrdiff_t kLongReach = 32;
-
 // The first pixels of a run the fill paints one by one.
 constexpr std::ptrdiff_t kByByte = 2;
+
+// Marks are turned into paint over whole blocks of this many pixels from a
+// row's start: a span widened so costs less than its ragged ends would.
+constexpr int kMarkBlock = 32;
 
 // Segments at least this wide are first tried as a stretch bordered at its
 // ends, to be painted straight off (as most rows of an atom's disc are);
@@ -51,16 +50,14 @@ constexpr std::ptrdiff_t kOpenStretch = 8;
 class FillPass {
  public:
   FillPass(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
-           std::vector<FillSegment>& segments, std::vector<std::uint8_t>& marks, std::uint8_t mark)
+           std::vector<FillSegment>& segments, std::vector<FillSpan>& marked)
       : pixels_(pixels),
         width_(width),
         height_(height),
         paint_(paint),
         border_(border),
         segments_(segments),
-        marks_(marks),
-        marked_(marks.empty() ? nullptr : marks.data()),
-        mark_(mark) {
+        marked_(marked.data()) {
     if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
     base_ = segments_.data();
     top_ = base_;
@@ -68,6 +65,20 @@ class FillPass {
   }
 
   void run(int x, int y) {
+    try {
+      spreadFromSeed(x, y);
+    } catch (...) {
+      // Only the stack's growth can throw; no mark may stay on the screen.
+      unmark();
+      throw;
+    }
+    unmark();
+  }
+
+ private:
+  // Restricted: the pixels' stores cannot change the pass's own state, which
+  // can then stay in registers.
+  void spreadFromSeed(int x, int y) __restrict__ {
     std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
     const std::uint8_t* const leftBorder = findColourBackward(line, line + x, border_);
     const std::uint8_t* const rightBorder = findColour(line + x, line + width_, border_);
@@ -83,11 +94,12 @@ class FillPass {
       // field by field, and one wide load of it would have to wait for all
       // the stores.
       --top_;
-      scan({top_->y, top_->xl, top_->xr, top_->dy});
+      FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
+      while (scan(segment)) {
+      }
     }
   }
 
- private:
   void push(const FillSegment& segment) {
     if (top_ == limit_) {
       const std::ptrdiff_t used = top_ - base_;
@@ -99,84 +111,99 @@ class FillPass {
     *top_++ = segment;
   }
 
-  bool marked(const std::uint8_t* pixel) const {
-    return marked_ != nullptr && marked_[pixel - pixels_] == mark_;
+  // Notes that row y holds marks over [first, last).
+  void noteMarked(int y, int first, int last) {
+    FillSpan& span = marked_[y];
+    span.first = std::min(span.first, first);
+    span.last = std::max(span.last, last);
+    lowestMarked_ = std::min(lowestMarked_, y);
+    highestMarked_ = std::max(highestMarked_, y);
   }
 
-  // Marks a run that reached far past the segment, once looked at in full.
-  void markIfLong(const std::uint8_t* first, const std::uint8_t* last, std::ptrdiff_t reach) {
-    if (reach <= kLongReach) return;
-    if (marked_ == nullptr) {
-      marks_.assign(static_cast<std::size_t>(width_) * height_, 0);
-      marked_ = marks_.data();
+  // Gives the marked runs the paint colour, and leaves every row's span
+  // empty for the next fill. The spans are widened to whole blocks of the
+  // row, which holds no mark outside them.
+  void unmark() {
+    for (int y = lowestMarked_; y <= highestMarked_; ++y) {
+      FillSpan& span = marked_[y];
+      if (span.first >= span.last) continue;
+      std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+      const int first = span.first & ~(kMarkBlock - 1);
+      const int last = std::min(width_, (span.last + kMarkBlock - 1) & ~(kMarkBlock - 1));
+      replaceFillMark(line + first, line + last, paint_);
+      span = FillSpan{};
     }
-    std::fill(marked_ + (first - pixels_), marked_ + (last - pixels_), mark_);
+    lowestMarked_ = height_;
+    highestMarked_ = -1;
   }
 
-  // Pushes the segments of the run [first, last) of the segment's row, found
-  // to have held another colour than the paint: those of the row it was
-  // found from last, to be looked at first, while that row is still in the
-  // cache.
+  // Gives the run [first, last) of the segment's row, found to have held
+  // another colour than the paint, its segments. One that reaches past the
+  // segment pushes the row away in full and the row it was found from
+  // beyond the segment's ends, to be looked at first while that row is
+  // still in the cache. One that does not leaves the row away in `next`
+  // (pushing what `next` held), to be looked at next without going
+  // through the stack: down a slant or through noise most runs are such.
   void spread(const FillSegment& segment, const std::uint8_t* line, const std::uint8_t* first,
-              const std::uint8_t* last) {
+              const std::uint8_t* last, FillSegment& next, bool& hasNext) {
     const int xl = static_cast<int>(first - line);
     const int xr = static_cast<int>(last - line) - 1;
     const int back = segment.y - segment.dy;
     const int away = segment.y + segment.dy;
-    if (away >= 0 && away < height_) push({away, xl, xr, segment.dy});
-    if (xl < segment.xl) push({back, xl, segment.xl - 1, -segment.dy});
-    if (xr > segment.xr) push({back, segment.xr + 1, xr, -segment.dy});
+    const bool inRange = away >= 0 && away < height_;
+    // Beside the segment's ends the row it was found from holds a border or
+    // a pixel of the run that found it, which has been spread from: neither
+    // needs a look.
+    const bool left = xl < segment.xl - 1;
+    const bool right = xr > segment.xr + 1;
+    if (!left && !right) {
+      if (!inRange) return;
+      if (hasNext) push(next);
+      next = {away, xl, xr, segment.dy};
+      hasNext = true;
+      return;
+    }
+    if (inRange) push({away, xl, xr, segment.dy});
+    if (left) push({back, xl, segment.xl - 2, -segment.dy});
+    if (right) push({back, segment.xr + 2, xr, -segment.dy});
   }
 
   // Paints every run of the segment's row that reaches into its columns and
-  // pushes the segments of those that held another colour than the paint: a
-  // run wholly of the paint colour is taken as painted already. Painting
-  // such a run changes nothing, so runs are painted before they are known
-  // to need it, in the pass that finds their ends. Between the segment's
-  // ends only pixels of neither colour start such a run, so stretches of
-  // painted runs and borders there are passed over as fast as they can be
-  // read; only the runs at the ends, which may reach past the segment, are
-  // looked at beyond it.
-  [[gnu::always_inline]] void scan(FillSegment segment) {
+  // held another colour than the paint, and gives it its segments. Leaves
+  // in `segment` the one to look at next, if it says there is one.
+  [[gnu::always_inline]] bool scan(FillSegment& segment) {
+    FillSegment next{};
+    bool hasNext = false;
     std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
     std::uint8_t* start = line + segment.xl;
     std::uint8_t* stop = line + segment.xr + 1;
     // Down an open stretch of the screen, row after row bordered where the
     // segment ends, without a segment pushed or taken back for each.
-    while (stop - start >= kOpenStretch && *start != border_ &&
+    while (stop - start >= kOpenStretch && *start != border_ && *start != kFillMark &&
            (start == line || start[-1] == border_) && (stop == line + width_ || *stop == border_)) {
       const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
       if (run.end != stop) {
-        if (run.changed) spread(segment, line, start, run.end);
-        scanFrom(segment, line, run.end + 1);
-        return;
+        if (run.changed) spread(segment, line, start, run.end, next, hasNext);
+        search(segment, line, run.end + 1, next, hasNext);
+        segment = next;
+        return hasNext;
       }
       segment.y += segment.dy;
-      if (!run.changed || segment.y < 0 || segment.y >= height_) return;
+      if (!run.changed || segment.y < 0 || segment.y >= height_) return false;
       line += static_cast<std::ptrdiff_t>(segment.dy) * width_;
       start += static_cast<std::ptrdiff_t>(segment.dy) * width_;
       stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
     }
-    scanFrom(segment, line, start);
-  }
-
-  // The same from s on, with the run that reaches past the segment's left
-  // end still to be looked at if s is that end.
-  [[gnu::always_inline]] void scanFrom(const FillSegment& segment, std::uint8_t* const line,
-                                       std::uint8_t* s) {
-    std::uint8_t* const end = line + width_;
-    std::uint8_t* const start = line + segment.xl;
-    std::uint8_t* const stop = line + segment.xr + 1;
-    if (s == start && *start != border_) {
-      if (start == line || start[-1] == border_) {
-        // Bordered at the left end: perhaps a narrow corridor.
-        if ((stop == end || *stop == border_) && downCorridor(segment, line)) return;
-      } else {
-        scanLeftEnd(segment, line, s);
-        if (s == nullptr) return;
-      }
-    }
-    scanRest(segment, line, s);
+    // One branch for the four tests: in noise each goes either way at
+    // random. The pixels beside the ends are read clamped to the row.
+    const bool bordered =
+        (*start != border_) & (*start != kFillMark) &
+        ((segment.xl == 0) | (line[std::max(segment.xl - 1, 0)] == border_)) &
+        ((segment.xr + 1 == width_) | (line[std::min(segment.xr + 1, width_ - 1)] == border_));
+    if (bordered && downCorridor(segment, line)) return false;
+    search(segment, line, start, next, hasNext);
+    segment = next;
+    return hasNext;
   }
 
   // Goes down a corridor narrower than an open stretch: row after row
@@ -209,10 +236,11 @@ class FillPass {
     }
   }
 
-  // Whether [start, stop) is bordered at both ends and holds no border.
+  // Whether [start, stop) is one run, not yet marked, bordered at both ends.
   bool corridorRow(const std::uint8_t* line, const std::uint8_t* start,
                    const std::uint8_t* stop) const {
-    if ((start != line && start[-1] != border_) || (stop != line + width_ && *stop != border_)) {
+    if ((start != line && start[-1] != border_) || (stop != line + width_ && *stop != border_) ||
+        *start == kFillMark) {
       return false;
     }
     for (const std::uint8_t* p = start; p != stop; ++p) {
@@ -221,89 +249,62 @@ class FillPass {
     return true;
   }
 
-  // The run at the segment's left end, which reaches past it: s is left
-  // where the search goes on, or nullptr if nothing is left to look at.
-  [[gnu::always_inline]] void scanLeftEnd(const FillSegment& segment, std::uint8_t* const line,
-                                          std::uint8_t*& s) {
+  // The runs that reach into the segment's columns from s on; a run at the
+  // segment's left end is looked at to its own left end.
+  [[gnu::always_inline]] void search(const FillSegment& segment, std::uint8_t* const line,
+                                     std::uint8_t* s, FillSegment& next, bool& hasNext) {
     std::uint8_t* const end = line + width_;
     std::uint8_t* const start = line + segment.xl;
     std::uint8_t* const stop = line + segment.xr + 1;
-    {
-      // The run at the left end reaches past it.
-      std::uint8_t* e = start;
-      while (e != stop && *e == paint_) ++e;
-      std::uint8_t* f = start;
-      const bool endsHere = e != stop && *e == border_;
-      if (endsHere) {
-        while (f != line && f[-1] == paint_) --f;
-      }
-      if (endsHere && (f == line || f[-1] == border_)) {
-        // Wholly of the paint colour, as most often when found again.
-        markIfLong(f, e, start - f);
-        s = e;
-      } else if (e == stop && marked(start)) {
-        // Looked at in full already, so wholly of the paint colour now.
-        s = line + (findColour(start, stop, border_) - line);
-      } else {
-        const std::uint8_t* const leftBorder = findColourBackward(line, start, border_);
-        std::uint8_t* const first = leftBorder ? line + (leftBorder - line) + 1 : line;
-        PaintedStretch run = paintUntilBorder(first, stop, border_, paint_);
-        if (run.end == stop && stop != end && *stop != border_) {
-          const PaintedStretch rest = paintUntilBorder(stop, end, border_, paint_);
-          run = {rest.end, rest.changed || run.changed};
-        }
-        markIfLong(first, run.end, (start - first) + std::max<std::ptrdiff_t>(run.end - stop, 0));
-        if (run.changed) spread(segment, line, first, run.end);
-        if (run.end >= stop) {
-          s = nullptr;
-          return;
-        }
-        s = run.end + 1;
-      }
-    }
-  }
-
-  // The runs that start between s and the segment's right end.
-  [[gnu::always_inline]] void scanRest(const FillSegment& segment, std::uint8_t* const line,
-                                       std::uint8_t* s) {
-    std::uint8_t* const end = line + width_;
-    std::uint8_t* const stop = line + segment.xr + 1;
+    // The runs are found left to right, so the last one marked ends last.
+    std::uint8_t* markedFirst = end;
+    std::uint8_t* markedLast = line;
     while (s < stop) {
-      std::uint8_t* const q = line + (findNeither(s, stop, end, border_, paint_) - line);
-      if (q == stop) {
-        // No run starts between here and the right end; the one that ends
-        // there may reach past it.
-        if (stop[-1] == border_ || stop == end || *stop == border_) return;
-        std::uint8_t* const near = stop + std::min(end - stop, kLongReach + 1);
-        std::uint8_t* g = line + (findOther(stop, near, end, paint_) - line);
-        if (g == near) {
-          if (marked(stop - 1)) return;
-          g = line + (findOther(g, end, end, paint_) - line);
-        }
-        const std::uint8_t* const leftBorder = findColourBackward(s, stop, border_);
-        const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
-        if (g != end && *g != border_) {
-          g = paintUntilBorder(g, end, border_, paint_).end;
-          spread(segment, line, first, g);
-        }
-        markIfLong(first, g, g - stop);
-        return;
+      // Borders and marked runs are passed over eight pixels at a time.
+      std::uint8_t* const q = line + (findNeither(s, stop, end, border_, kFillMark) - line);
+      if (q == stop) break;
+      // The pixel before q is a border unless q is the segment's left end,
+      // where the run may reach further.
+      std::uint8_t* first = q;
+      if (q == start && q != line && q[-1] != border_) {
+        const std::uint8_t* const leftBorder = findColourBackward(line, q, border_);
+        first = leftBorder ? line + (leftBorder - line) + 1 : line;
       }
-      // The pixels before q in its run are of the paint colour already, and
-      // q is of neither colour, so the run is spread from. Most such runs
-      // are a pixel or two, painted here before a row painter is called.
-      const std::uint8_t* const leftBorder = findColourBackward(s, q, border_);
-      const std::uint8_t* const first = leftBorder ? leftBorder + 1 : s;
-      std::uint8_t* last = q;
-      do {
-        *last++ = paint_;
-      } while (last != end && *last != border_ && last - q < kByByte);
-      if (last - q == kByByte && last != end && *last != border_) {
-        last = paintUntilBorder(last, end, border_, paint_).end;
-        markIfLong(first, last, last - stop);
+      if (*q == paint_) {
+        // Taken as done if its run is wholly of the paint colour: one this
+        // fill painted without marks, or one it must not pass. It is marked
+        // now, so that finding it again (as a long row is, from every gap
+        // beside it) costs one look.
+        std::uint8_t* const other = line + (findOther(q, end, end, paint_) - line);
+        if ((other == end || *other == border_) && findOther(first, q, q, paint_) == q) {
+          std::fill(first, other, kFillMark);
+          markedFirst = std::min(markedFirst, first);
+          markedLast = other;
+          s = other + 1;
+          continue;
+        }
       }
-      spread(segment, line, first, last);
+      // Most runs are a pixel or two, painted here before a row painter is
+      // called; the pixels before q are no border.
+      std::uint8_t* last = first;
+      if (q - first >= kByByte) {
+        last = paintUntilBorder(first, end, border_, kFillMark).end;
+      } else {
+        do {
+          *last++ = kFillMark;
+        } while (last != end && *last != border_ && last - q < kByByte);
+        if (last - q == kByByte && last != end && *last != border_) {
+          last = paintUntilBorder(last, end, border_, kFillMark).end;
+        }
+      }
+      markedFirst = std::min(markedFirst, first);
+      markedLast = last;
+      spread(segment, line, first, last, next, hasNext);
       s = last + 1;
+    }
+    if (markedFirst < markedLast) {
+      noteMarked(segment.y, static_cast<int>(markedFirst - line),
+                 static_cast<int>(markedLast - line));
     }
   }
 
@@ -316,9 +317,9 @@ class FillPass {
   FillSegment* base_;
   FillSegment* top_;
   FillSegment* limit_;
-  std::vector<std::uint8_t>& marks_;
-  std::uint8_t* marked_;
-  const std::uint8_t mark_;
+  FillSpan* const marked_;
+  int lowestMarked_ = height_;
+  int highestMarked_ = -1;
 };
 
 }  // namespace
@@ -365,7 +366,7 @@ void Screen::setMode(ScreenMode mode) {
   pixels_.assign(static_cast<std::size_t>(geometry_.width) * geometry_.height, 0);
   text_.assign(static_cast<std::size_t>(geometry_.textColumns) * geometry_.textRows, ' ');
   fillSegments_.reserve(kFillSegmentsReserved);
-  fillMarks_.clear();
+  fillMarked_.assign(static_cast<std::size_t>(geometry_.height), FillSpan{});
   ++changes_;
 }
 
@@ -438,7 +439,7 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // fill keeps them. Borders never change while it works (paint in the border
 // colour turns whole runs into border), so a run's extent is settled when it
 // is found, and a run is painted whole in the pass that finds its end. Only
-// a run that held a colour other than the paint pushes segments: the row
+// a run that held a colour other than the paint gives segments: the row
 // away in its full width, the row it was found from beyond the segment's
 // ends. So every run is either as it was or wholly painted when it is
 // looked at, and one wholly of the paint colour is one this fill has been
@@ -447,37 +448,42 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // paint colour leads to it from the seed's.
 //
 // Where the textbook fill takes a pixel of the paint colour as done, this
-// one must know that the pixel's whole run is, so painted pixels are
-// stepped over like borders only between a segment's ends; the runs at its
-// ends, which may reach past them, are looked at beyond. Every pixel is
-// still looked at a bounded number of times, whatever the picture:
-// - a run pushes segments only when it held another colour than the paint,
+// one must know that the pixel's whole run is, which can mean a look along
+// the run beyond the segment, as far as it reaches. So the runs the general
+// search finds are painted in a mark that no screen colour uses, and turned
+// into the paint when the fill ends: a marked pixel is done, as the
+// textbook's painted pixel is, at the cost of one look. Only runs painted
+// without it (the seed's, the open stretches and the corridors below, whose
+// rows are seldom found again) and runs of the paint colour found on the
+// screen need the look along them; once looked at in full they are marked
+// too. Every pixel is looked at a bounded number of times, whatever the
+// picture:
+// - a run gives segments only when it held another colour than the paint,
 //   and it is painted then, so it does so at most once, and its segments
 //   cover at most twice its width;
 // - so a pixel lies in at most one segment from the run above it and one
 //   from the run below, and is looked at that often within segments;
-// - a run found in a segment may reach past its columns, and its pixels
-//   beyond have no such bound: a long painted corridor is found again from
-//   each one-pixel gap beside it. So a run that reaches more than
-//   kLongReach pixels past the segment is marked when looked at in full,
-//   and once marked it costs one look-up, however often it is found. A
-//   pixel of a run that reaches less far is looked at only from segments
-//   ending within kLongReach of it, at most kLongReach + 2 of them in each
-//   of the two rows.
+// - a run found at a segment's end is looked at beyond the segment only
+//   while it is not marked: once for a run of the paint colour, which is
+//   marked then, and once when it is painted.
 // The stack holds at most three segments for each run painted, so at most
 // three for each pixel of the screen, and grows only when a picture needs
-// it; the marks are one byte a pixel, allocated once.
+// it; the marks need one span a row, kept with the screen.
 //
 // What it costs:
 // - per pixel painted, one compare with the border and one store, a row
 //   painter's block (64 pixels with AVX-512) at a time, and one compare
-//   with the paint until the run is known to have held another colour;
+//   with the paint until the run is known to have held another colour; for
+//   a marked pixel, a second pass that turns the marks into paint, 32
+//   pixels at a step;
 // - per pixel passed over between a segment's ends, one word-wide compare
-//   with both colours, eight pixels at a time;
-// - per run, the look at the pixels beside the segment's ends, the first
-//   pixels painted one by one (most runs in noise or lattices are a pixel
-//   or two: a row painter's setting up would cost more) and up to three
-//   segments pushed and taken back;
+//   with the border and the mark, eight pixels at a time;
+// - per run, the first pixels painted one by one (most runs in noise or
+//   lattices are a pixel or two: a row painter's setting up would cost
+//   more) and up to three segments pushed and taken back; a run that does
+//   not reach past its segment hands the row away straight to the next
+//   look, without the stack, so that a slant or a path through noise is
+//   followed run after run;
 // - per row of an open stretch (a segment bordered at its ends, as over an
 //   empty screen), one call of the row painter and no segment, the rows
 //   gone down in turn;
@@ -489,15 +495,7 @@ void Screen::fill(int x, int y, int paint, int border) {
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  startFillMarks();
-  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarks_, fillMark_).run(x, y);
-}
-
-// A new mark for this fill; the marks are cleared only when the byte wraps.
-void Screen::startFillMarks() {
-  if (++fillMark_ != 0) return;
-  std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
-  fillMark_ = 1;
+  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarked_).run(x, y);
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {

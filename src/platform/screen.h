@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -91,6 +92,12 @@ struct FillSegment {
   int dy;
 };
 
+// The columns [first, last) of a row that hold all the fill's marks in it.
+struct FillSpan {
+  int first = std::numeric_limits<int>::max();
+  int last = 0;
+};
+
 class Screen {
  public:
   // Switches to `mode` and clears it; asking for the mode in force does nothing.
@@ -168,7 +175,6 @@ class Screen {
   std::uint8_t at(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
   }
-  void startFillMarks();
 
   ScreenMode mode_ = ScreenMode::None;
   ModeGeometry geometry_{};
@@ -176,11 +182,8 @@ class Screen {
   std::vector<char> text_;
   // Kept from fill to fill so that a fill does not allocate as it goes.
   std::vector<FillSegment> fillSegments_;
-  // One byte a pixel, allocated at the first need: the pixels of runs the
-  // fill has looked at in full this time hold fillMark_, which changes from
-  // fill to fill so that the marks need not be cleared.
-  std::vector<std::uint8_t> fillMarks_;
-  std::uint8_t fillMark_ = 0;
+  // For each row, where the fill at work has left marks; empty between fills.
+  std::vector<FillSpan> fillMarked_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
   std::optional<TextCursor> cursor_;
