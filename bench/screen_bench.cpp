@@ -56,11 +56,10 @@ void BM_Fill(benchmark::State& state, FillCase (*make)()) {
 
 // The whole screen with each row painter this processor has, the one the
 // fill takes by itself last.
-void BM_FillWith(benchmark::State& state, pixel_row_detail::WidePainter painter) {
-  const pixel_row_detail::WidePainter chosen = pixel_row_detail::widePainter;
-  pixel_row_detail::widePainter = painter;
+void BM_FillWith(benchmark::State& state, const pixel_row_detail::NamedPainter* form) {
+  pixel_row_detail::useForm(*form);
   BM_Fill(state, &wholeScreen);
-  pixel_row_detail::widePainter = chosen;
+  pixel_row_detail::useForm(pixel_row_detail::wideForms().back());
 }
 
 // What writing as many bytes as the fill paints costs at best.
@@ -82,7 +81,7 @@ BENCHMARK_CAPTURE(BM_StdFill, whole, &wholeScreen);
 [[maybe_unused]] const bool kFormsRegistered = [] {
   for (const pixel_row_detail::NamedPainter& form : pixel_row_detail::wideForms()) {
     benchmark::RegisterBenchmark((std::string("BM_FillWith/whole/") + form.name).c_str(),
-                                 BM_FillWith, form.paint);
+                                 BM_FillWith, &form);
   }
   return true;
 }();

@@ -22,7 +22,7 @@ TEST(RowPainters, AgreeWithThePlainFormOnEveryShapeOfStretch) {
   std::mt19937 random(7);
   std::vector<NamedPainter> forms(pixel_row_detail::wideForms().begin(),
                                   pixel_row_detail::wideForms().end());
-  forms.push_back({"inline", paintUntilBorder});
+  forms.push_back({"inline", paintUntilBorder, nullptr});
   constexpr std::uint8_t kPaint = 2;
   constexpr std::uint8_t kBorder = 5;
   // kind 0: all paint; 1: all paint but one pixel; 2: mixed; 3: mixed, and

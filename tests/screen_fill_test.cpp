@@ -108,14 +108,27 @@ void columns(Screen& s, std::mt19937& random, int pitch, int paint) {
   }
 }
 
+// Rows of the whole width, each blank, wholly of the paint colour, of
+// another colour, cut by a border pixel or all border: whole rows are
+// painted in one pass, which must stop before a row with a border and
+// after one that held only the paint, going up or down.
+void wholeRows(Screen& s, std::mt19937& random, int paint) {
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> across(0, s.width() - 1);
+  for (int y = 0; y < s.height(); ++y) {
+    const int k = kind(random);
+    const int colour = k == 0 ? paint : k == 1 ? 15 : k == 2 ? 2 : 0;
+    for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, colour);
+    if (k == 3) s.setPixel(across(random), y, 15);
+    if (k == 4) s.setPixel(s.width() - 1, y, 15);
+  }
+}
+
 // Runs the comparison with each row painter this processor has.
 class ScreenFillAgainstTheRule : public testing::TestWithParam<pixel_row_detail::NamedPainter> {
  protected:
-  void SetUp() override { pixel_row_detail::widePainter = GetParam().paint; }
-  void TearDown() override { pixel_row_detail::widePainter = chosen_; }
-
- private:
-  pixel_row_detail::WidePainter chosen_ = pixel_row_detail::widePainter;
+  void SetUp() override { pixel_row_detail::useForm(GetParam()); }
+  void TearDown() override { pixel_row_detail::useForm(pixel_row_detail::wideForms().back()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(RowPainters, ScreenFillAgainstTheRule,
@@ -162,6 +175,28 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsDownNarrowCorridors) {
         ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
             << "columns every " << pitch << " paint " << paint;
       }
+    }
+  }
+}
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsOverWholeRows) {
+  std::mt19937 random(11);
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (int picture = 0; picture < 12; ++picture) {
+      const int paint = picture % 3;
+      Screen fast;
+      fast.setMode(mode);
+      wholeRows(fast, random, std::min(paint, fast.highestColour()));
+      Screen slow = fast;
+      // The first and last rows too, so that the pass meets the screen's
+      // edges both ways.
+      const int y = picture % 4 == 0   ? 0
+                    : picture % 4 == 1 ? fast.height() - 1
+                                       : static_cast<int>(random() % 200);
+      fast.fill(picture % 2 == 0 ? 0 : fast.width() - 1, y, paint, 15);
+      referenceFill(slow, picture % 2 == 0 ? 0 : slow.width() - 1, y, paint, 15);
+      ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+          << "picture " << picture << " from row " << y;
     }
   }
 }

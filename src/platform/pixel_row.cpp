@@ -233,6 +233,37 @@ __attribute__((target("avx2"))) void replaceMarkAvx2(std::uint8_t* first, std::u
   }
 }
 
+// A row is looked at whole before any of it is stored: one compare with
+// each colour a line, then the stores alone.
+__attribute__((target("avx512f,avx512bw"))) PaintedRows paintRowsAvx512(std::uint8_t* row,
+                                                                        std::ptrdiff_t step,
+                                                                        int width, int rows,
+                                                                        std::uint8_t border,
+                                                                        std::uint8_t paint) {
+  const __m512i borders = _mm512_set1_epi8(static_cast<char>(border));
+  const __m512i paints = _mm512_set1_epi8(static_cast<char>(paint));
+  for (int done = 0; done < rows; ++done, row += step) {
+    const __m512i first = _mm512_load_si512(row);
+    __mmask64 atBorder = _mm512_cmpeq_epi8_mask(first, borders);
+    __mmask64 changed = _mm512_cmpneq_epi8_mask(first, paints);
+    int i = 64;
+    // Once a row is known to have held another colour, only the border is
+    // looked for in the rest of it.
+    for (; changed == 0 && i < width; i += 64) {
+      const __m512i v = _mm512_load_si512(row + i);
+      atBorder |= _mm512_cmpeq_epi8_mask(v, borders);
+      changed |= _mm512_cmpneq_epi8_mask(v, paints);
+    }
+    for (; i < width; i += 64) {
+      atBorder |= _mm512_cmpeq_epi8_mask(_mm512_load_si512(row + i), borders);
+    }
+    if (atBorder != 0) return {done, true};
+    for (int i = 0; i < width; i += 64) _mm512_store_si512(row + i, paints);
+    if (changed == 0) return {done + 1, false};
+  }
+  return {rows, true};
+}
+
 bool haveAvx512() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("bmi2") != 0;
@@ -243,32 +274,54 @@ bool haveAvx2() {
   return __builtin_cpu_supports("avx2") != 0;
 }
 
-const std::array<NamedPainter, 3> kWithAvx2 = {
-    {{"words", paintUntilWords}, {"sse2", paintSse2}, {"avx2", paintAvx2}}};
-const std::array<NamedPainter, 4> kWithAvx512 = {{{"words", paintUntilWords},
-                                                  {"sse2", paintSse2},
-                                                  {"avx2", paintAvx2},
-                                                  {"avx512", paintAvx512}}};
+#endif
+
+PaintedRows noOpenRows(std::uint8_t* /*row*/, std::ptrdiff_t /*step*/, int /*width*/, int /*rows*/,
+                       std::uint8_t /*border*/, std::uint8_t /*paint*/) {
+  return {0, true};
+}
+
+#if defined(__x86_64__)
+
+const std::array<NamedPainter, 3> kWithAvx2 = {{{"words", paintUntilWords, noOpenRows},
+                                                {"sse2", paintSse2, noOpenRows},
+                                                {"avx2", paintAvx2, noOpenRows}}};
+const std::array<NamedPainter, 4> kWithAvx512 = {{{"words", paintUntilWords, noOpenRows},
+                                                  {"sse2", paintSse2, noOpenRows},
+                                                  {"avx2", paintAvx2, noOpenRows},
+                                                  {"avx512", paintAvx512, paintRowsAvx512}}};
 const std::array<NamedPainter, 2> kWithoutAvx2 = {
-    {{"words", paintUntilWords}, {"sse2", paintSse2}}};
+    {{"words", paintUntilWords, noOpenRows}, {"sse2", paintSse2, noOpenRows}}};
 
 #else
 
-const std::array<NamedPainter, 1> kWordsOnly = {{{"words", paintUntilWords}}};
+const std::array<NamedPainter, 1> kWordsOnly = {{{"words", paintUntilWords, noOpenRows}}};
 
 #endif
 
-// Stands in for the painter until the first call, so that the choice does
+// Stand in for the painters until the first call, so that the choice does
 // not depend on the order in which static objects are made.
 PaintedStretch chooseAndPaint(std::uint8_t* first, std::uint8_t* last, std::uint8_t border,
                               std::uint8_t paint) {
-  widePainter = wideForms().back().paint;
+  useForm(wideForms().back());
   return widePainter(first, last, border, paint);
+}
+
+PaintedRows chooseAndPaintRows(std::uint8_t* row, std::ptrdiff_t step, int width, int rows,
+                               std::uint8_t border, std::uint8_t paint) {
+  useForm(wideForms().back());
+  return openRowsPainter(row, step, width, rows, border, paint);
 }
 
 }  // namespace
 
 WidePainter widePainter = chooseAndPaint;
+OpenRowsPainter openRowsPainter = chooseAndPaintRows;
+
+void useForm(const NamedPainter& form) {
+  widePainter = form.paint;
+  openRowsPainter = form.rows;
+}
 
 std::span<const NamedPainter> wideForms() {
 #if defined(__x86_64__)

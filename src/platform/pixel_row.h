@@ -44,6 +44,17 @@ struct PaintedStretch {
   bool changed;
 };
 
+// How many whole rows painting rows one after the other did, and whether
+// the last of them had held another colour than the paint.
+struct PaintedRows {
+  int rows;
+  bool changed;
+};
+
+// Rows must be a whole number of these for paintOpenRows, each starting on
+// one.
+constexpr int kOpenRowBlock = 64;
+
 namespace pixel_row_detail {
 
 // Pixel by pixel: the meaning of the faster forms, which must agree with it.
@@ -99,10 +110,22 @@ inline PaintedStretch paintUntilWords(std::uint8_t* first, std::uint8_t* last, s
 using WidePainter = PaintedStretch (*)(std::uint8_t*, std::uint8_t*, std::uint8_t, std::uint8_t);
 extern WidePainter widePainter;
 
+// Paints whole rows of `width` pixels, `step` apart from `row` on, at most
+// `rows` of them, while each holds no border, and stops after one that held
+// only the paint; a row with a border is left as it was. Rows of the whole
+// screen lie end to end, so the pass needs no setting up for each. The
+// forms without one paint no row, leaving every row to the wide painter.
+using OpenRowsPainter = PaintedRows (*)(std::uint8_t* row, std::ptrdiff_t step, int width, int rows,
+                                        std::uint8_t border, std::uint8_t paint);
+extern OpenRowsPainter openRowsPainter;
+
 struct NamedPainter {
   const char* name;
   WidePainter paint;
+  OpenRowsPainter rows;
 };
+// Makes the form the one the fill uses.
+void useForm(const NamedPainter& form);
 // Every form this processor can run, the plain ones first.
 std::span<const NamedPainter> wideForms();
 
@@ -151,6 +174,12 @@ constexpr std::uint8_t kFillMark = 0x80;
 
 // Paints every pixel of [first, last) that holds kFillMark in `paint`.
 void replaceFillMark(std::uint8_t* first, std::uint8_t* last, std::uint8_t paint);
+
+// See OpenRowsPainter.
+inline PaintedRows paintOpenRows(std::uint8_t* row, std::ptrdiff_t step, int width, int rows,
+                                 std::uint8_t border, std::uint8_t paint) {
+  return pixel_row_detail::openRowsPainter(row, step, width, rows, border, paint);
+}
 
 // The first pixel in [first, last) of colour v, or last. Runs are often
 // short, so the first word is looked at here before the library is asked.

@@ -177,6 +177,19 @@ class FillPass {
     std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
     std::uint8_t* start = line + segment.xl;
     std::uint8_t* stop = line + segment.xr + 1;
+    // Rows of the whole width, end to end in memory, in one pass.
+    if (segment.xl == 0 && segment.xr + 1 == width_ && width_ % kOpenRowBlock == 0) {
+      const int ahead = segment.dy > 0 ? height_ - segment.y : segment.y + 1;
+      const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      const PaintedRows rows = paintOpenRows(line, step, width_, ahead, border_, paint_);
+      if (rows.rows > 0) {
+        if (!rows.changed || rows.rows == ahead) return false;
+        segment.y += rows.rows * segment.dy;
+        line += rows.rows * step;
+        start += rows.rows * step;
+        stop += rows.rows * step;
+      }
+    }
     // Down an open stretch of the screen, row after row bordered where the
     // segment ends, without a segment pushed or taken back for each.
     while (stop - start >= kOpenStretch && *start != border_ && *start != kFillMark &&
