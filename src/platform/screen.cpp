@@ -172,49 +172,60 @@ class FillPass {
   // held another colour than the paint, and gives it its segments. Leaves
   // in `segment` the one to look at next, if it says there is one.
   [[gnu::always_inline]] bool scan(FillSegment& segment) {
-    FillSegment next{};
-    bool hasNext = false;
     std::uint8_t* line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
     std::uint8_t* start = line + segment.xl;
     std::uint8_t* stop = line + segment.xr + 1;
-    // Rows of the whole width, end to end in memory, in one pass.
-    if (segment.xl == 0 && segment.xr + 1 == width_ && width_ % kOpenRowBlock == 0) {
-      const int ahead = segment.dy > 0 ? height_ - segment.y : segment.y + 1;
-      const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
-      const PaintedRows rows = paintOpenRows(line, step, width_, ahead, border_, paint_);
-      if (rows.rows > 0) {
-        if (!rows.changed || rows.rows == ahead) return false;
-        segment.y += rows.rows * segment.dy;
-        line += rows.rows * step;
-        start += rows.rows * step;
-        stop += rows.rows * step;
+    FillSegment next{};
+    bool hasNext = false;
+    // Where the general search starts. Most segments found again start on
+    // a border or a marked run, and the paths before it, which need an open
+    // first pixel, are not tried.
+    std::uint8_t* from = start;
+    if (*start != border_ && *start != kFillMark) {
+      // Rows of the whole width, end to end in memory, in one pass.
+      if (segment.xl == 0 && segment.xr + 1 == width_ && width_ % kOpenRowBlock == 0) {
+        const int ahead = segment.dy > 0 ? height_ - segment.y : segment.y + 1;
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
+        const PaintedRows rows = paintOpenRows(line, step, width_, ahead, border_, paint_);
+        if (rows.rows > 0) {
+          if (!rows.changed || rows.rows == ahead) return false;
+          segment.y += rows.rows * segment.dy;
+          line += rows.rows * step;
+          start += rows.rows * step;
+          stop += rows.rows * step;
+        }
+      }
+      // Down an open stretch of the screen, row after row bordered where
+      // the segment ends, without a segment pushed or taken back for each.
+      bool cut = false;
+      while (stop - start >= kOpenStretch && *start != border_ && *start != kFillMark &&
+             (start == line || start[-1] == border_) &&
+             (stop == line + width_ || *stop == border_)) {
+        const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
+        if (run.end != stop) {
+          if (run.changed) spread(segment, line, start, run.end, next, hasNext);
+          from = run.end + 1;
+          cut = true;
+          break;
+        }
+        segment.y += segment.dy;
+        if (!run.changed || segment.y < 0 || segment.y >= height_) return false;
+        line += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+        start += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+        stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
+      }
+      if (!cut) {
+        // One branch for the four tests: in noise each goes either way at
+        // random. The pixels beside the ends are read clamped to the row.
+        const bool bordered =
+            (*start != border_) & (*start != kFillMark) &
+            ((segment.xl == 0) | (line[std::max(segment.xl - 1, 0)] == border_)) &
+            ((segment.xr + 1 == width_) | (line[std::min(segment.xr + 1, width_ - 1)] == border_));
+        if (bordered && downCorridor(segment, line)) return false;
+        from = start;
       }
     }
-    // Down an open stretch of the screen, row after row bordered where the
-    // segment ends, without a segment pushed or taken back for each.
-    while (stop - start >= kOpenStretch && *start != border_ && *start != kFillMark &&
-           (start == line || start[-1] == border_) && (stop == line + width_ || *stop == border_)) {
-      const PaintedStretch run = paintUntilBorder(start, stop, border_, paint_);
-      if (run.end != stop) {
-        if (run.changed) spread(segment, line, start, run.end, next, hasNext);
-        search(segment, line, run.end + 1, next, hasNext);
-        segment = next;
-        return hasNext;
-      }
-      segment.y += segment.dy;
-      if (!run.changed || segment.y < 0 || segment.y >= height_) return false;
-      line += static_cast<std::ptrdiff_t>(segment.dy) * width_;
-      start += static_cast<std::ptrdiff_t>(segment.dy) * width_;
-      stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
-    }
-    // One branch for the four tests: in noise each goes either way at
-    // random. The pixels beside the ends are read clamped to the row.
-    const bool bordered =
-        (*start != border_) & (*start != kFillMark) &
-        ((segment.xl == 0) | (line[std::max(segment.xl - 1, 0)] == border_)) &
-        ((segment.xr + 1 == width_) | (line[std::min(segment.xr + 1, width_ - 1)] == border_));
-    if (bordered && downCorridor(segment, line)) return false;
-    search(segment, line, start, next, hasNext);
+    search(segment, line, from, next, hasNext);
     segment = next;
     return hasNext;
   }
