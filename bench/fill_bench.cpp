@@ -35,6 +35,7 @@
 #include "fill_pictures.h"
 #include "plain_fill.h"
 #include "platform/machine.h"
+#include "platform/pixel_row.h"
 #include "platform/screen.h"
 #include "quiet_backend.h"
 #include "test_molecule.h"
@@ -160,6 +161,23 @@ void BM_FillAgainst(benchmark::State& state, const FillPicture& picture) {
                    benchmark::DoNotOptimize(bytes.data());
                  },
                  [&] { return bytes; }});
+
+  // Over the whole screen, the fill's pass of whole rows alone, without the
+  // fill around it: what reading every pixel for the border and storing it
+  // costs, the bound of the fill there.
+  std::vector<std::uint8_t, LineAligned<std::uint8_t>> rows(picture.pixels.begin(),
+                                                            picture.pixels.end());
+  if (count == picture.pixels.size() && w % kOpenRowBlock == 0) {
+    all.push_back({"rowpass",
+                   [&](std::uint8_t paint) {
+                     paintOpenRows(rows.data(), w, w, h, kBorder, paint);
+                     benchmark::DoNotOptimize(rows.data());
+                   },
+                   [&] { return std::vector<std::uint8_t>(rows.begin(), rows.end()); }});
+    all.back().fill(1);
+    if (all.back().pixels() != painted) refuse(picture.name, "rowpass paints other pixels");
+    all.back().paint = 2;
+  }
 
   // Turns of at least 4 calls and about a million pixels: long enough for
   // the clock to cost nothing and for the picture to be back in the cache

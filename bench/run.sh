@@ -154,12 +154,23 @@ awk '
         figure[k, "fill_us"], figure[k, "vs_plain"], figure[k, "vs_memchr"], opencv,
         figure[k, "vs_memset"]
     }
-    printf "\nWhole screen by row painter      pixels/s   vs std::fill\n"
+    printf "\nWhole screen: the fill against its pass of whole rows alone (read, test, store)\n"
+    printf "  picture                 pass time/fill time   fill vs memset   pass vs memset\n"
+    for (i = 0; i in pictures; i++) {
+      k = pictures[i]
+      if (!((k, "vs_rowpass") in figure)) continue
+      name = k; sub(/^fill\/BM_FillAgainst\//, "", name); sub(/\/min_time:.*$/, "", name)
+      printf "  %-24s %18.3f %16.3f %16.3f\n", name, figure[k, "vs_rowpass"],
+        figure[k, "vs_memset"], figure[k, "vs_memset"] / figure[k, "vs_rowpass"]
+    }
+    printf "\nWhole screen by row painter   640x350: pixels/s  vs std::fill   320x200: pixels/s  vs std::fill\n"
     split("words sse2 avx2 avx512", forms, " ")
     for (i = 1; i <= 4; i++) {
       k = "screen/BM_FillWith/whole/" forms[i]
-      if (k in items) printf "  %-30s %7.3f G  %9.3f\n", forms[i], items[k] / 1e9,
-        items[k] / items["screen/BM_StdFill/whole"]
+      small = "screen/BM_FillWith/whole320x200/" forms[i]
+      if (k in items) printf "  %-30s %7.3f G  %9.3f %17.3f G  %9.3f\n", forms[i], items[k] / 1e9,
+        items[k] / items["screen/BM_StdFill/whole"], items[small] / 1e9,
+        items[small] / items["screen/BM_StdFill/whole320x200"]
     }
     printf "\nEllipse outline (us)            r 1      r 8     r 40\n"
     printf "  sphera4 (aspect 0.9)     %8.3f %8.3f %8.3f\n", us("screen/BM_Ellipse/1/4"),

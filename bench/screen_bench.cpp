@@ -41,6 +41,7 @@ struct FillCase {
 };
 
 FillCase wholeScreen() { return {screenIn(ScreenMode::Ega640x350), 320, 175, 640 * 350}; }
+FillCase wholeSmallScreen() { return {screenIn(ScreenMode::Cga320x200), 160, 100, 320 * 200}; }
 
 void BM_Fill(benchmark::State& state, FillCase (*make)()) {
   FillCase c = make();
@@ -56,9 +57,10 @@ void BM_Fill(benchmark::State& state, FillCase (*make)()) {
 
 // The whole screen with each row painter this processor has, the one the
 // fill takes by itself last.
-void BM_FillWith(benchmark::State& state, const pixel_row_detail::NamedPainter* form) {
+void BM_FillWith(benchmark::State& state, const pixel_row_detail::NamedPainter* form,
+                 FillCase (*make)()) {
   pixel_row_detail::useForm(*form);
-  BM_Fill(state, &wholeScreen);
+  BM_Fill(state, make);
   pixel_row_detail::useForm(pixel_row_detail::wideForms().back());
 }
 
@@ -77,11 +79,14 @@ void BM_StdFill(benchmark::State& state, FillCase (*make)()) {
 }
 
 BENCHMARK_CAPTURE(BM_StdFill, whole, &wholeScreen);
+BENCHMARK_CAPTURE(BM_StdFill, whole320x200, &wholeSmallScreen);
 
 [[maybe_unused]] const bool kFormsRegistered = [] {
   for (const pixel_row_detail::NamedPainter& form : pixel_row_detail::wideForms()) {
     benchmark::RegisterBenchmark((std::string("BM_FillWith/whole/") + form.name).c_str(),
-                                 BM_FillWith, &form);
+                                 BM_FillWith, &form, &wholeScreen);
+    benchmark::RegisterBenchmark((std::string("BM_FillWith/whole320x200/") + form.name).c_str(),
+                                 BM_FillWith, &form, &wholeSmallScreen);
   }
   return true;
 }();
