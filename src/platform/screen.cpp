@@ -35,6 +35,12 @@ constexpr std::size_t kFillSegmentsReserved = 4096;
 // The first pixels of a run the fill paints one by one.
 constexpr std::ptrdiff_t kByByte = 2;
 
+// Runs at least this long found by the search are painted in the paint
+// rather than marked, unless they reach further than kFarReach past the
+// segment's columns.
+constexpr std::ptrdiff_t kMarkedBelow = 32;
+constexpr std::ptrdiff_t kFarReach = 16;
+
 // Marks are turned into paint over whole blocks of this many pixels from a
 // row's start: a span widened so costs less than its ragged ends would.
 constexpr int kMarkBlock = 32;
@@ -297,21 +303,40 @@ class FillPass {
       if (*q == paint_) {
         // Taken as done if its run is wholly of the paint colour: one this
         // fill painted without marks, or one it must not pass. It is marked
-        // now, so that finding it again (as a long row is, from every gap
-        // beside it) costs one look.
+        // now, as a painted run would be, so that finding it again (as a
+        // long row is, from every gap beside it) costs one look.
         std::uint8_t* const other = line + (findOther(q, end, end, paint_) - line);
         if ((other == end || *other == border_) && findOther(first, q, q, paint_) == q) {
-          std::fill(first, other, kFillMark);
-          markedFirst = std::min(markedFirst, first);
-          markedLast = other;
+          if (other - first < kMarkedBelow ||
+              (start - first) + std::max<std::ptrdiff_t>(other - stop, 0) > kFarReach) {
+            std::fill(first, other, kFillMark);
+            markedFirst = std::min(markedFirst, first);
+            markedLast = other;
+          }
           s = other + 1;
           continue;
         }
       }
       // Most runs are a pixel or two, painted here before a row painter is
-      // called; the pixels before q are no border.
+      // called; the pixels before q are no border. A long run that keeps to
+      // about the segment's columns, as an atom's disc does row after row,
+      // is painted in the paint itself: few such are found again and need
+      // the look along them, and marks would cost a second pass. One that
+      // reaches further than kFarReach past them is marked, as it will be
+      // found again from the gaps beside it.
       std::uint8_t* last = first;
-      if (q - first >= kByByte) {
+      if (stop - start >= kMarkedBelow && q - start <= kFarReach) {
+        // A long segment most often finds long runs: painted in the paint,
+        // in one pass, and marked after only if short or far-reaching.
+        last = paintUntilBorder(first, end, border_, paint_).end;
+        if (last - first >= kMarkedBelow &&
+            (start - first) + std::max<std::ptrdiff_t>(last - stop, 0) <= kFarReach) {
+          spread(segment, line, first, last, next, hasNext);
+          s = last + 1;
+          continue;
+        }
+        std::fill(first, last, kFillMark);
+      } else if (q - first >= kByByte) {
         last = paintUntilBorder(first, end, border_, kFillMark).end;
       } else {
         do {
