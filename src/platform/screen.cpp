@@ -502,10 +502,12 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // search finds are painted in a mark that no screen colour uses, and turned
 // into the paint when the fill ends: a marked pixel is done, as the
 // textbook's painted pixel is, at the cost of one look. Only runs painted
-// without it (the seed's, the open stretches and the corridors below, whose
-// rows are seldom found again) and runs of the paint colour found on the
-// screen need the look along them; once looked at in full they are marked
-// too. Every pixel is looked at a bounded number of times, whatever the
+// without it need the look along them: the seed's, the open stretches and
+// corridors below, and long runs that keep to about their segment's
+// columns (an atom's disc row after row), all seldom found again, where
+// marks would cost a second pass; and runs of the paint colour found on
+// the screen. Once looked at in full they are marked too, unless long and
+// near. Every pixel is looked at a bounded number of times, whatever the
 // picture:
 // - a run gives segments only when it held another colour than the paint,
 //   and it is painted then, so it does so at most once, and its segments
@@ -513,8 +515,9 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // - so a pixel lies in at most one segment from the run above it and one
 //   from the run below, and is looked at that often within segments;
 // - a run found at a segment's end is looked at beyond the segment only
-//   while it is not marked: once for a run of the paint colour, which is
-//   marked then, and once when it is painted.
+//   while it is not marked, and a run left unmarked reaches at most
+//   kFarReach past the segment that found it; a run that reaches further
+//   is marked once looked at.
 // The stack holds at most three segments for each run painted, so at most
 // three for each pixel of the screen, and grows only when a picture needs
 // it; the marks need one span a row, kept with the screen.
