@@ -514,10 +514,9 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 //   cover at most twice its width;
 // - so a pixel lies in at most one segment from the run above it and one
 //   from the run below, and is looked at that often within segments;
-// - a run found at a segment's end is looked at beyond the segment only
-//   while it is not marked, and a run left unmarked reaches at most
-//   kFarReach past the segment that found it; a run that reaches further
-//   is marked once looked at.
+// - a look along a run beyond a segment's ends either stays within
+//   kFarReach pixels of them or leaves the run marked, never to be looked
+//   along again.
 // The stack holds at most three segments for each run painted, so at most
 // three for each pixel of the screen, and grows only when a picture needs
 // it; the marks need one span a row, kept with the screen.
