@@ -82,9 +82,7 @@ class FillPass {
   }
 
  private:
-  // Restricted: the pixels' stores cannot change the pass's own state, which
-  // can then stay in registers.
-  void spreadFromSeed(int x, int y) __restrict__ {
+  void spreadFromSeed(int x, int y) {
     std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
     const std::uint8_t* const leftBorder = findColourBackward(line, line + x, border_);
     const std::uint8_t* const rightBorder = findColour(line + x, line + width_, border_);
