@@ -228,6 +228,9 @@ class FillPass {
         if (bordered && downCorridor(segment, line)) return false;
         from = start;
       }
+    } else if (stop - start == 1) {
+      // One pixel, done: as most segments from a one-pixel gap are.
+      return false;
     }
     search(segment, line, from, next, hasNext);
     segment = next;
