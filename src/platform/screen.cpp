@@ -303,12 +303,14 @@ class FillPass {
       }
       if (*q == paint_) {
         // Taken as done if its run is wholly of the paint colour: one this
-        // fill painted without marks, or one it must not pass. It is marked
-        // now, as a painted run would be, so that finding it again (as a
-        // long row is, from every gap beside it) costs one look.
+        // fill painted without marks, or one it must not pass. A long one
+        // reaching far past the segment is marked now, as a painted run
+        // would be, so that finding it again (as a long row is, from every
+        // gap beside it) costs one look; a short one costs little to look
+        // along again.
         std::uint8_t* const other = line + (findOther(q, end, end, paint_) - line);
         if ((other == end || *other == border_) && findOther(first, q, q, paint_) == q) {
-          if (other - first < kMarkedBelow ||
+          if (other - first >= kMarkedBelow &&
               (start - first) + std::max<std::ptrdiff_t>(other - stop, 0) > kFarReach) {
             std::fill(first, other, kFillMark);
             markedFirst = std::min(markedFirst, first);
