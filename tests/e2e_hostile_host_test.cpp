@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -32,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A headless program started in `folder` with standard input from `input`
 // and its output in files of `folder`'s parent, so the folder holds only
@@ -104,8 +98,8 @@ class LiveRun {
     }
     return -1;
   }
-  std::string out() const { return slurp(out_); }
-  std::string err() const { return slurp(err_); }
+  std::string out() const { return fileBytes(out_); }
+  std::string err() const { return fileBytes(err_); }
 
  private:
   fs::path out_;
@@ -198,7 +192,7 @@ TEST(HostileHost, AStopSignalFinishesTheRecordingTheScriptStarted) {
     std::this_thread::sleep_for(200ms);
     run.signal(signal);
     EXPECT_EQ(run.status(), 0) << run.err();
-    EXPECT_EQ(slurp(folder.path() / "turn.gif").substr(0, 6), "GIF89a") << run.err();
+    EXPECT_EQ(fileBytes(folder.path() / "turn.gif").substr(0, 6), "GIF89a") << run.err();
     EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{});
     close(fds[0]);
     close(fds[1]);
@@ -231,7 +225,7 @@ TEST(HostileHost, AStopSignalDuringTheCommandEndsItsProgramToo) {
     LiveRun run(kSphera4, folder.path(), "/dev/null", {{"COMSPEC", script.string()}});
     for (int i = 0; i < 500 && !fs::exists(pidFile); ++i) std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(fs::exists(pidFile));
-    const pid_t child = std::stoi(slurp(pidFile));
+    const pid_t child = std::stoi(fileBytes(pidFile));
     run.signal(SIGTERM);
     EXPECT_EQ(run.status(), 0) << run.err();
     EXPECT_FALSE(running(child));
@@ -303,7 +297,7 @@ ConverterRun convert(const TempFolder& folder, const std::string& arguments,
   const int status = std::system(command.c_str());
   ConverterRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = slurp(folder.path().string() + ".err");
+  run.err = fileBytes(folder.path().string() + ".err");
   fs::remove(folder.path().string() + ".err");
   return run;
 }
@@ -441,7 +435,7 @@ TEST(HostileHost, ControlBytesInTheFolderNameAreShownAsCodesInTheListing) {
   fs::create_directory(folder);
   const ProgramRun run = runHeadless(kSphera4, folder, "");
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string listing = slurp(folder / "TEMP.DIR");
+  const std::string listing = fileBytes(folder / "TEMP.DIR");
   EXPECT_NE(listing.find("mol\\x01\\x1B[2Jecules\r\n"), std::string::npos) << listing;
   EXPECT_EQ(listing.find('\x1B'), std::string::npos);
 }

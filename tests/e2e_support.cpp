@@ -16,21 +16,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "test_support.h"
 
 extern char** environ;
 
 namespace sphera::testing {
-namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
 std::vector<std::string> headlessEnvironment(
     const std::map<std::string, std::string>& environment) {
   std::map<std::string, std::string> env;
@@ -94,8 +86,8 @@ ProgramRun runHeadless(const std::string& program, const std::filesystem::path& 
   }
   ProgramRun run;
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = slurp(dir / "out");
-  run.err = slurp(dir / "err");
+  run.out = fileBytes(dir / "out");
+  run.err = fileBytes(dir / "err");
   std::filesystem::remove_all(dir);
   return run;
 }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -21,17 +19,13 @@ namespace sphera::mol2dat {
 namespace {
 
 namespace fs = std::filesystem;
+using sphera::testing::fileBytes;
 using sphera::testing::TempFolder;
 
 using testing::Outcome;
 using testing::run;
 
 using testing::folderContents;
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string xyzOf(int count) {
   std::string text = std::to_string(count) + "\nmany\n";
@@ -386,7 +380,7 @@ TEST(Mol2datSamples, EachSampleIsItsSourceConverted) {
     Outcome r = run({xyz.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string converted = folder.read(name);
-    EXPECT_EQ(converted, readBytes(samples / name));
+    EXPECT_EQ(converted, fileBytes(samples / name));
     const auto records = std::count(converted.begin(), converted.end(), '\n');
     EXPECT_GE(records, 3);
     EXPECT_LE(records, kMaxAtoms);
