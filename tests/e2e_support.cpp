@@ -16,13 +16,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
-
-#include "test_support.h"
 
 extern char** environ;
 
 namespace sphera::testing {
+namespace {
+
+// Its own whole-file reader, not the tests' shared one: the packaging
+// tests build this file without the emulated machine's library.
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
 std::vector<std::string> headlessEnvironment(
     const std::map<std::string, std::string>& environment) {
   std::map<std::string, std::string> env;
@@ -86,8 +96,8 @@ ProgramRun runHeadless(const std::string& program, const std::filesystem::path& 
   }
   ProgramRun run;
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = fileBytes(dir / "out");
-  run.err = fileBytes(dir / "err");
+  run.out = slurp(dir / "out");
+  run.err = slurp(dir / "err");
   std::filesystem::remove_all(dir);
   return run;
 }

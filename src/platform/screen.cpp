@@ -219,12 +219,15 @@ class FillPass {
         stop += static_cast<std::ptrdiff_t>(segment.dy) * width_;
       }
       if (!cut) {
-        // One branch for the four tests: in noise each goes either way at
-        // random. The pixels beside the ends are read clamped to the row.
+        // One branch for the four tests, which in noise go either way at
+        // random: their truths are combined as bits. The pixels beside the
+        // ends are read clamped to the row.
+        const auto bit = [](bool b) { return static_cast<unsigned>(b); };
         const bool bordered =
-            (*start != border_) & (*start != kFillMark) &
-            ((segment.xl == 0) | (line[std::max(segment.xl - 1, 0)] == border_)) &
-            ((segment.xr + 1 == width_) | (line[std::min(segment.xr + 1, width_ - 1)] == border_));
+            (bit(*start != border_) & bit(*start != kFillMark) &
+             (bit(segment.xl == 0) | bit(line[std::max(segment.xl - 1, 0)] == border_)) &
+             (bit(segment.xr + 1 == width_) |
+              bit(line[std::min(segment.xr + 1, width_ - 1)] == border_))) != 0;
         if (bordered && downCorridor(segment, line)) return false;
         from = start;
       }
