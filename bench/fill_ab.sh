@@ -61,7 +61,7 @@ awk '
     field = $1; gsub(/[":]/, "", field); value = $2; sub(/,$/, "", value)
     count = ++got[side, name, field]; figure[side, name, field, count] = value
   }
-  function median(side, name, field,   k, c, v, i, j, t) {
+  function median(side, name, field,   c, v, i, j, t) {
     c = got[side, name, field]
     if (c == 0) return "-"
     for (i = 1; i <= c; i++) v[i] = figure[side, name, field, i] + 0

@@ -220,17 +220,17 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) PaintedStretch paintAvx512(std:
 }
 
 // The mark's high bit picks the paint, byte by byte, in one instruction.
-__attribute__((target("avx2"))) void replaceMarkAvx2(std::uint8_t* first, std::uint8_t* last,
-                                                     std::uint8_t paint) {
+// Gives where the whole blocks end.
+__attribute__((target("avx2"))) std::uint8_t* replaceMarkAvx2(std::uint8_t* first,
+                                                              std::uint8_t* last,
+                                                              std::uint8_t paint) {
   const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
   for (; last - first >= 32; first += 32) {
     auto* const block = reinterpret_cast<__m256i*>(first);
     const __m256i v = _mm256_loadu_si256(block);
     _mm256_storeu_si256(block, _mm256_blendv_epi8(v, paints, v));
   }
-  for (; first != last; ++first) {
-    if (*first == kFillMark) *first = paint;
-  }
+  return first;
 }
 
 // A row is looked at whole before any of it is stored: one compare with
@@ -343,12 +343,10 @@ void replaceFillMark(std::uint8_t* first, std::uint8_t* last, std::uint8_t paint
   using namespace pixel_row_detail;
 #if defined(__x86_64__)
   static const bool avx2 = haveAvx2();
-  if (avx2) {
-    replaceMarkAvx2(first, last, paint);
-    return;
-  }
+  if (avx2) first = replaceMarkAvx2(first, last, paint);
 #endif
-  // A word at a time elsewhere: the mark's high bit, spread over its byte.
+  // A word at a time for what is left: the mark's high bit, spread over its
+  // byte.
   const std::uint64_t paints = kEveryByte * paint;
   for (; std::endian::native == std::endian::little && last - first >= 8; first += 8) {
     const std::uint64_t word = load(first);

@@ -283,6 +283,15 @@ class FillPass {
     return true;
   }
 
+  // Whether the run [first, last) of the segment's row reaches no more than
+  // kFarReach pixels past the segment's columns, both sides together.
+  static bool keepsNear(const FillSegment& segment, const std::uint8_t* line,
+                        const std::uint8_t* first, const std::uint8_t* last) {
+    const std::ptrdiff_t before = std::max<std::ptrdiff_t>(segment.xl - (first - line), 0);
+    const std::ptrdiff_t after = std::max<std::ptrdiff_t>((last - line) - (segment.xr + 1), 0);
+    return before + after <= kFarReach;
+  }
+
   // The runs that reach into the segment's columns from s on; a run at the
   // segment's left end is looked at to its own left end.
   [[gnu::always_inline]] void search(const FillSegment& segment, std::uint8_t* const line,
@@ -313,8 +322,7 @@ class FillPass {
         // along again.
         std::uint8_t* const other = line + (findOther(q, end, end, paint_) - line);
         if ((other == end || *other == border_) && findOther(first, q, q, paint_) == q) {
-          if (other - first >= kMarkedBelow &&
-              (start - first) + std::max<std::ptrdiff_t>(other - stop, 0) > kFarReach) {
+          if (other - first >= kMarkedBelow && !keepsNear(segment, line, first, other)) {
             std::fill(first, other, kFillMark);
             markedFirst = std::min(markedFirst, first);
             markedLast = other;
@@ -335,8 +343,7 @@ class FillPass {
         // A long segment most often finds long runs: painted in the paint,
         // in one pass, and marked after only if short or far-reaching.
         last = paintUntilBorder(first, end, border_, paint_).end;
-        if (last - first >= kMarkedBelow &&
-            (start - first) + std::max<std::ptrdiff_t>(last - stop, 0) <= kFarReach) {
+        if (last - first >= kMarkedBelow && keepsNear(segment, line, first, last)) {
           spread(segment, line, first, last, next, hasNext);
           s = last + 1;
           continue;
