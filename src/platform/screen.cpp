@@ -231,9 +231,10 @@ class FillPass {
         if (bordered && downCorridor(segment, line)) return false;
         from = start;
       }
-    } else if (stop - start == 1) {
+    } else {
       // One pixel, done: as most segments from a one-pixel gap are.
-      return false;
+      if (stop - start == 1) return false;
+      from = start + 1;
     }
     search(segment, line, from, next, hasNext);
     segment = next;
