@@ -232,7 +232,10 @@ class FillPass {
         from = start;
       }
     } else {
-      // One pixel, done: as most segments from a one-pixel gap are.
+      // The first pixel, a border or part of a marked run, starts nothing:
+      // a segment of one pixel is done (as most from a one-pixel gap are),
+      // a longer one is searched from its second, which down a slant is
+      // most often where the next run starts.
       if (stop - start == 1) return false;
       from = start + 1;
     }
