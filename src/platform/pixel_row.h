@@ -34,6 +34,13 @@ inline int firstZeroByte(std::uint64_t word) {
 
 inline void store(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
 
+// The high bit of each byte of the word that is zero, exactly: no carry
+// crosses from one byte to the next.
+inline std::uint64_t zeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
+}
+
 }  // namespace pixel_row_detail
 
 // Where painting a stretch stopped (its first pixel of the border colour, or

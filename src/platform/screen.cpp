@@ -63,7 +63,8 @@ class FillPass {
         paint_(paint),
         border_(border),
         segments_(segments),
-        marked_(marked.data()) {
+        marked_(marked.data()),
+        screenEnd_(pixels + static_cast<std::ptrdiff_t>(width) * height) {
     if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
     base_ = segments_.data();
     top_ = base_;
@@ -234,9 +235,16 @@ class FillPass {
     } else {
       // The first pixel, a border or part of a marked run, starts nothing:
       // a segment of one pixel is done (as most from a one-pixel gap are),
-      // a longer one is searched from its second, which down a slant is
-      // most often where the next run starts.
+      // and so is one of two or three whose other pixels start nothing
+      // either (as most are that a lattice's short runs give the open row
+      // beside them, found by the first of them); a longer one is searched
+      // from its second pixel, which down a slant is most often where the
+      // next run starts.
       if (stop - start == 1) return false;
+      const auto done = [this](std::uint8_t c) {
+        return static_cast<unsigned>(c == border_) | static_cast<unsigned>(c == kFillMark);
+      };
+      if (stop - start <= 3 && (done(start[1]) & done(stop[-1])) != 0) return false;
       from = start + 1;
     }
     search(segment, line, from, next, hasNext);
@@ -246,14 +254,63 @@ class FillPass {
 
   // Goes down a corridor narrower than an open stretch: row after row
   // bordered where the segment ends and holding no border between, each
-  // painted pixel by pixel with no segment pushed or taken back. False,
-  // with nothing done, if the segment's row is not such a row.
-  bool downCorridor(FillSegment segment, std::uint8_t* line) {
+  // painted with no segment pushed or taken back. False, with nothing done,
+  // if the segment's row is not such a row. Out of line: the fill's own
+  // loop keeps its registers for the search.
+  [[gnu::noinline]] bool downCorridor(FillSegment segment, std::uint8_t* line) {
+    using pixel_row_detail::load;
+    using pixel_row_detail::zeroBytes;
     std::uint8_t* start = line + segment.xl;
     std::uint8_t* stop = line + segment.xr + 1;
-    for (const std::uint8_t* p = start + 1; p != stop; ++p) {
-      if (*p == border_) return false;
+    const std::ptrdiff_t width = stop - start;
+    if (std::endian::native != std::endian::little || width == 1 || !wordAt(start)) {
+      for (const std::uint8_t* p = start + 1; p != stop; ++p) {
+        if (*p == border_) return false;
+      }
+      return paintDown(segment, line);
     }
+    // A row, narrower than an open stretch, lies in the word from its first
+    // pixel together with the pixel after it: it is looked at and painted a
+    // word at a time, with no branch for each pixel. The word is written
+    // back whole, its pixels past the corridor as they were; the next look
+    // is a row away, so no load waits for that store.
+    static_assert(kOpenStretch <= 8);
+    const std::uint64_t within = ~0ULL >> (64 - 8 * width);
+    const std::uint64_t borders = pixel_row_detail::kEveryByte * border_;
+    const std::uint64_t paints = pixel_row_detail::kEveryByte * paint_;
+    std::uint64_t word = load(start);
+    if ((zeroBytes(word ^ borders) & within) != 0) return false;
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
+    for (;;) {
+      const bool changed = ((word ^ paints) & within) != 0;
+      pixel_row_detail::store(start, (word & ~within) | (paints & within));
+      segment.y += segment.dy;
+      if (!changed || segment.y < 0 || segment.y >= height_) return true;
+      line += step;
+      start += step;
+      stop += step;
+      if (!wordAt(start)) {
+        if (corridorRow(line, start, stop)) return paintDown(segment, line);
+        push(segment);
+        return true;
+      }
+      word = load(start);
+      const std::uint64_t atBorder = zeroBytes(word ^ borders);
+      if ((start != line && start[-1] != border_) || *start == kFillMark ||
+          (atBorder & within) != 0 ||
+          (stop != line + width_ && ((atBorder >> (8 * width)) & 0x80) == 0)) {
+        // Left to the general search, as the run just painted would have.
+        push(segment);
+        return true;
+      }
+    }
+  }
+
+  // Paints the corridor down from the segment's row, which is one, pixel
+  // by pixel.
+  bool paintDown(FillSegment segment, std::uint8_t* line) {
+    std::uint8_t* start = line + segment.xl;
+    std::uint8_t* stop = line + segment.xr + 1;
     const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(segment.dy) * width_;
     for (;;) {
       bool changed = false;
@@ -273,6 +330,9 @@ class FillPass {
       }
     }
   }
+
+  // Whether the word from p lies on the screen.
+  bool wordAt(const std::uint8_t* p) const { return screenEnd_ - p >= 8; }
 
   // Whether [start, stop) is one run, not yet marked, bordered at both ends.
   bool corridorRow(const std::uint8_t* line, const std::uint8_t* start,
@@ -384,6 +444,7 @@ class FillPass {
   FillSegment* top_;
   FillSegment* limit_;
   FillSpan* const marked_;
+  const std::uint8_t* const screenEnd_;
   int lowestMarked_ = height_;
   int highestMarked_ = -1;
 };
@@ -556,8 +617,9 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 //   empty screen), one call of the row painter and no segment, the rows
 //   gone down in turn;
 // - per row of a corridor narrower than that (a comb's teeth, a spiral's
-//   arms), each pixel read once for a border and once painted, and no
-//   segment: only the segment the last row would have pushed is pushed.
+//   arms), one word read for the borders and stored painted (pixel by pixel
+//   where it is one pixel wide), and no segment: only the segment the last
+//   row would have pushed is pushed.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
