@@ -91,15 +91,19 @@ void maze(Screen& s, std::mt19937& random, int pitch, int gap, int every, int pa
   }
 }
 
-// Border columns every `pitch` pixels, joined along the last row, with
-// stray dots and bars of paint and of border in the corridors: narrow
-// corridors gone down row by row, some of their rows wholly of the paint
-// colour already, some cut by a border.
-void columns(Screen& s, std::mt19937& random, int pitch, int paint) {
+// Border columns every `pitch` pixels, joined along the last row or the
+// first, with stray dots and bars of paint and of border in the corridors:
+// narrow corridors gone down row by row, some of their rows wholly of the
+// paint colour already, some cut by a border. Joined along the first, the
+// corridors reach the screen's last pixels, which a look a word wide must
+// not read past.
+void columns(Screen& s, std::mt19937& random, int pitch, int paint, bool joinedAtTop) {
   std::uniform_int_distribution<int> across(0, s.width() - 1);
   std::uniform_int_distribution<int> down(0, s.height() - 1);
   for (int x = pitch - 1; x < s.width(); x += pitch) {
-    for (int y = 0; y + 1 < s.height(); ++y) s.setPixel(x, y, 15);
+    for (int y = joinedAtTop ? 1 : 0; y < s.height() - (joinedAtTop ? 0 : 1); ++y) {
+      s.setPixel(x, y, 15);
+    }
   }
   for (int n = 0; n < 400; ++n) {
     const int x = across(random), y = down(random);
@@ -165,15 +169,18 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsDownNarrowCorridors) {
   for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
     for (int pitch : {2, 3, 4, 8, 9}) {
       for (int paint : {1, 0}) {
-        Screen fast;
-        fast.setMode(mode);
-        columns(fast, random, pitch, paint);
-        Screen slow = fast;
-        const int y = fast.height() / 2;
-        fast.fill(0, y, paint, 15);
-        referenceFill(slow, 0, y, paint, 15);
-        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
-            << "columns every " << pitch << " paint " << paint;
+        for (bool joinedAtTop : {false, true}) {
+          Screen fast;
+          fast.setMode(mode);
+          columns(fast, random, pitch, paint, joinedAtTop);
+          Screen slow = fast;
+          const int y = fast.height() / 2;
+          fast.fill(0, y, paint, 15);
+          referenceFill(slow, 0, y, paint, 15);
+          ASSERT_TRUE(
+              std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+              << "columns every " << pitch << " paint " << paint << (joinedAtTop ? " (top)" : "");
+        }
       }
     }
   }
