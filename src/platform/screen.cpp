@@ -41,6 +41,10 @@ constexpr std::ptrdiff_t kByByte = 2;
 constexpr std::ptrdiff_t kMarkedBelow = 32;
 constexpr std::ptrdiff_t kFarReach = 16;
 
+// How many segments a fill looks at the textbook's way before the general
+// loop takes over, unless a long run hands over sooner.
+constexpr int kSmallSegments = 256;
+
 // Marks are turned into paint over whole blocks of this many pixels from a
 // row's start: a span widened so costs less than its ragged ends would.
 constexpr int kMarkBlock = 32;
@@ -94,6 +98,7 @@ class FillPass {
     std::fill(line + xl, line + xr + 1, paint_);
     if (y > 0) push({y - 1, xl, xr, -1});
     if (y + 1 < height_) push({y + 1, xl, xr, 1});
+    spreadSmall();
     while (top_ != base_) {
       // Field by field: the segment was most likely stored a moment ago,
       // field by field, and one wide load of it would have to wait for all
@@ -103,6 +108,62 @@ class FillPass {
       while (scan(segment)) {
       }
     }
+  }
+
+  // A fill that stays small, of short runs only (a patch of noise, an
+  // atom's small disc), is done here as the textbook does it, with no marks
+  // and none of the tests for open stretches and corridors, which cost such
+  // a fill more than they save: each run is looked along once as it is
+  // painted, which also tells whether it held another colour than the
+  // paint. A run of kMarkedBelow pixels or more, or the kSmallSegments-th
+  // segment, hands what is left to the general loop.
+  [[gnu::noinline]] void spreadSmall() {
+    int budget = kSmallSegments;
+    while (top_ != base_) {
+      --top_;
+      FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
+      bool more = true;
+      while (more) {
+        // A row of the whole width is the whole-row pass's.
+        if (budget-- == 0 || segment.xr - segment.xl + 1 == width_) {
+          push(segment);
+          return;
+        }
+        if (!scanSmall(segment, more)) {
+          if (more) push(segment);
+          return;
+        }
+      }
+    }
+  }
+
+  // scan, for spreadSmall, painting every run it finds. False if one of
+  // them was long.
+  bool scanSmall(FillSegment& segment, bool& more) {
+    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+    std::uint8_t* const end = line + width_;
+    std::uint8_t* const start = line + segment.xl;
+    std::uint8_t* const stop = line + segment.xr + 1;
+    FillSegment next{};
+    bool hasNext = false;
+    bool grown = false;
+    for (std::uint8_t* at = start; at < stop; ++at) {
+      if (*at == border_) continue;
+      std::uint8_t* first = at;
+      if (at == start && at != line && at[-1] != border_) {
+        const std::uint8_t* const leftBorder = findColourBackward(line, at, border_);
+        first = leftBorder ? line + (leftBorder - line) + 1 : line;
+      }
+      const PaintedStretch run = paintUntilBorder(first, end, border_, paint_);
+      if (run.changed) spread(segment, line, first, run.end, next, hasNext);
+      if (run.end - first >= kMarkedBelow) {
+        grown = true;
+      }
+      at = run.end;
+    }
+    segment = next;
+    more = hasNext;
+    return !grown;
   }
 
   void push(const FillSegment& segment) {
