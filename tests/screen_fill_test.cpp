@@ -177,8 +177,7 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsDownNarrowCorridors) {
           const int y = fast.height() / 2;
           fast.fill(0, y, paint, 15);
           referenceFill(slow, 0, y, paint, 15);
-          ASSERT_TRUE(
-              std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+          ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
               << "columns every " << pitch << " paint " << paint << (joinedAtTop ? " (top)" : "");
         }
       }
