@@ -122,48 +122,57 @@ class FillPass {
     while (top_ != base_) {
       --top_;
       FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
-      bool more = true;
-      while (more) {
+      for (;;) {
         // A row of the whole width is the whole-row pass's.
-        if (budget-- == 0 || segment.xr - segment.xl + 1 == width_) {
+        if (budget == 0 || segment.xr - segment.xl + 1 == width_) {
           push(segment);
           return;
         }
-        if (!scanSmall(segment, more)) {
-          if (more) push(segment);
+        --budget;
+        std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
+        std::uint8_t* const end = line + width_;
+        std::uint8_t* const start = line + segment.xl;
+        std::uint8_t* const stop = line + segment.xr + 1;
+        FillSegment next{};
+        bool hasNext = false;
+        bool grown = false;
+        for (std::uint8_t* at = start; at < stop; ++at) {
+          if (*at == border_) continue;
+          std::uint8_t* first = at;
+          if (at == start && at != line && at[-1] != border_) {
+            const std::uint8_t* const leftBorder = findColourBackward(line, at, border_);
+            first = leftBorder ? line + (leftBorder - line) + 1 : line;
+          }
+          const PaintedStretch run = paintShortRun(first, end);
+          if (run.changed) spread(segment, line, first, run.end, next, hasNext);
+          grown = grown || run.end - first >= kMarkedBelow;
+          at = run.end;
+        }
+        if (grown) {
+          if (hasNext) push(next);
           return;
         }
+        if (!hasNext) break;
+        segment = next;
       }
     }
   }
 
-  // scan, for spreadSmall, painting every run it finds. False if one of
-  // them was long.
-  bool scanSmall(FillSegment& segment, bool& more) {
-    std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
-    std::uint8_t* const end = line + width_;
-    std::uint8_t* const start = line + segment.xl;
-    std::uint8_t* const stop = line + segment.xr + 1;
-    FillSegment next{};
-    bool hasNext = false;
-    bool grown = false;
-    for (std::uint8_t* at = start; at < stop; ++at) {
-      if (*at == border_) continue;
-      std::uint8_t* first = at;
-      if (at == start && at != line && at[-1] != border_) {
-        const std::uint8_t* const leftBorder = findColourBackward(line, at, border_);
-        first = leftBorder ? line + (leftBorder - line) + 1 : line;
+  // paintUntilBorder for [first, end) in the paint, for a run that most
+  // likely ends within the word from `first`.
+  PaintedStretch paintShortRun(std::uint8_t* first, std::uint8_t* end) const {
+    using namespace pixel_row_detail;
+    if (std::endian::native == std::endian::little && end - first >= 8) {
+      const std::uint64_t word = load(first);
+      const std::uint64_t paints = kEveryByte * paint_;
+      const int at = firstZeroByte(word ^ (kEveryByte * border_));
+      if (at < 8) {
+        const std::uint64_t before = ~0ULL >> (64 - 8 * at);
+        store(first, (word & ~before) | (paints & before));
+        return {first + at, ((word ^ paints) & before) != 0};
       }
-      const PaintedStretch run = paintUntilBorder(first, end, border_, paint_);
-      if (run.changed) spread(segment, line, first, run.end, next, hasNext);
-      if (run.end - first >= kMarkedBelow) {
-        grown = true;
-      }
-      at = run.end;
     }
-    segment = next;
-    more = hasNext;
-    return !grown;
+    return paintUntilBorder(first, end, border_, paint_);
   }
 
   void push(const FillSegment& segment) {
