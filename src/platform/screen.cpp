@@ -115,8 +115,9 @@ class FillPass {
   // and none of the tests for open stretches and corridors, which cost such
   // a fill more than they save: each run is looked along once as it is
   // painted, which also tells whether it held another colour than the
-  // paint. A run of kMarkedBelow pixels or more, or the kSmallSegments-th
-  // segment, hands what is left to the general loop.
+  // paint. A run of kMarkedBelow pixels or more, a row of the whole width or
+  // the kSmallSegments-th segment hands what is left to the general loop.
+  // Out of line, so as not to crowd that loop's registers.
   [[gnu::noinline]] void spreadSmall() {
     int budget = kSmallSegments;
     while (top_ != base_) {
@@ -655,7 +656,18 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // columns (an atom's disc row after row), all seldom found again, where
 // marks would cost a second pass; and runs of the paint colour found on
 // the screen. Once looked at in full they are marked too, unless long and
-// near. Every pixel is looked at a bounded number of times, whatever the
+// near.
+//
+// A fill starts the textbook's way (spreadSmall): runs painted in the paint
+// straight off, each looked along in full as it is painted, with no marks
+// and none of the tests for stretches and corridors below. A fill of a few
+// hundred short runs (a patch of noise, an atom's small disc) is done so at
+// the least cost; the first run of kMarkedBelow pixels or more, the first
+// row of the whole width or the kSmallSegments-th segment hands the rest
+// to the general loop, so that start costs a bounded number of looks
+// whatever the picture.
+//
+// Every pixel is looked at a bounded number of times, whatever the
 // picture:
 // - a run gives segments only when it held another colour than the paint,
 //   and it is painted then, so it does so at most once, and its segments
