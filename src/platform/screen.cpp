@@ -41,9 +41,10 @@ constexpr std::ptrdiff_t kByByte = 2;
 constexpr std::ptrdiff_t kMarkedBelow = 32;
 constexpr std::ptrdiff_t kFarReach = 16;
 
-// How many segments a fill looks at the textbook's way before the general
-// loop takes over, unless a long run hands over sooner.
-constexpr int kSmallSegments = 256;
+// A fill's start hands over to the general loop once this many rows in
+// turn were each a single run filling its segment: a corridor, which that
+// loop goes down faster.
+constexpr int kStraightRows = 8;
 
 // Marks are turned into paint over whole blocks of this many pixels from a
 // row's start: a span widened so costs less than its ragged ends would.
@@ -110,26 +111,25 @@ class FillPass {
     }
   }
 
-  // A fill that stays small, of short runs only (a patch of noise, an
-  // atom's small disc), is done here as the textbook does it, with no marks
-  // and none of the tests for open stretches and corridors, which cost such
-  // a fill more than they save: each run is looked along once as it is
-  // painted, which also tells whether it held another colour than the
-  // paint. A run of kMarkedBelow pixels or more, a row of the whole width or
-  // the kSmallSegments-th segment hands what is left to the general loop.
-  // Out of line, so as not to crowd that loop's registers.
+  // Spreads as the textbook fill does, with no marks and none of the tests
+  // for open stretches and corridors, while the runs found are short: in
+  // noise, down slants and in an atom's small disc those tests cost more
+  // than they save. Each run is looked along once as it is painted, which
+  // also tells whether it held another colour than the paint. A run of
+  // kMarkedBelow pixels or more (which the marks make cheap to find again),
+  // a row of the whole width (the whole-row pass's) or a corridor of
+  // kStraightRows rows hands what is left to the general loop. Out of line,
+  // so as not to crowd that loop's registers.
   [[gnu::noinline]] void spreadSmall() {
-    int budget = kSmallSegments;
+    int straight = 0;
     while (top_ != base_) {
       --top_;
       FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
       for (;;) {
-        // A row of the whole width is the whole-row pass's.
-        if (budget == 0 || segment.xr - segment.xl + 1 == width_) {
+        if (segment.xr - segment.xl + 1 == width_) {
           push(segment);
           return;
         }
-        --budget;
         std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
         std::uint8_t* const end = line + width_;
         std::uint8_t* const start = line + segment.xl;
@@ -137,6 +137,7 @@ class FillPass {
         FillSegment next{};
         bool hasNext = false;
         bool grown = false;
+        bool same = false;
         for (std::uint8_t* at = start; at < stop; ++at) {
           if (*at == border_) continue;
           std::uint8_t* first = at;
@@ -147,9 +148,11 @@ class FillPass {
           const PaintedStretch run = paintShortRun(first, end);
           if (run.changed) spread(segment, line, first, run.end, next, hasNext);
           grown = grown || run.end - first >= kMarkedBelow;
+          same = first == start && run.end == stop;
           at = run.end;
         }
-        if (grown) {
+        straight = same ? straight + 1 : 0;
+        if (grown || straight == kStraightRows) {
           if (hasNext) push(next);
           return;
         }
@@ -660,12 +663,13 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 //
 // A fill starts the textbook's way (spreadSmall): runs painted in the paint
 // straight off, each looked along in full as it is painted, with no marks
-// and none of the tests for stretches and corridors below. A fill of a few
-// hundred short runs (a patch of noise, an atom's small disc) is done so at
-// the least cost; the first run of kMarkedBelow pixels or more, the first
-// row of the whole width or the kSmallSegments-th segment hands the rest
-// to the general loop, so that start costs a bounded number of looks
-// whatever the picture.
+// and none of the tests for stretches and corridors below. Fills of short
+// runs (noise, slants, an atom's small disc) are done so at the least
+// cost; the first run of kMarkedBelow pixels or more, the first row of the
+// whole width or the first corridor of kStraightRows rows hands the rest to
+// the general loop. Every run that start paints but the last is shorter
+// than kMarkedBelow, and so is every segment it looks at but the seed's
+// two, so it looks at a bounded number of pixels for each it paints.
 //
 // Every pixel is looked at a bounded number of times, whatever the
 // picture:
