@@ -121,10 +121,11 @@ class FillPass {
   // kStraightRows rows hands what is left to the general loop. Out of line,
   // so as not to crowd that loop's registers.
   [[gnu::noinline]] void spreadSmall() {
-    int straight = 0;
     while (top_ != base_) {
       --top_;
       FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
+      // Rows in turn, each a single run filling its segment.
+      int straight = 0;
       for (;;) {
         if (segment.xr - segment.xl + 1 == width_) {
           push(segment);
@@ -667,9 +668,10 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // runs (noise, slants, an atom's small disc) are done so at the least
 // cost; the first run of kMarkedBelow pixels or more, the first row of the
 // whole width or the first corridor of kStraightRows rows hands the rest to
-// the general loop. Every run that start paints but the last is shorter
-// than kMarkedBelow, and so is every segment it looks at but the seed's
-// two, so it looks at a bounded number of pixels for each it paints.
+// the general loop. Every run that start paints is shorter than
+// kMarkedBelow but in the segment that hands over, and so is every segment
+// it looks at but the seed's two, so it looks at a bounded number of pixels
+// for each it paints.
 //
 // Every pixel is looked at a bounded number of times, whatever the
 // picture:
