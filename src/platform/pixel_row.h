@@ -34,12 +34,15 @@ inline int firstZeroByte(std::uint64_t word) {
 
 inline void store(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
 
-// The high bit of each byte of the word that is zero, exactly: no carry
-// crosses from one byte to the next.
-inline std::uint64_t zeroBytes(std::uint64_t word) {
+// The high bit of each byte of the word that is not zero, exactly: no
+// carry crosses from one byte to the next.
+inline std::uint64_t nonZeroBytes(std::uint64_t word) {
   constexpr std::uint64_t kLowBits = ~kHighBits;
-  return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
+  return (((word & kLowBits) + kLowBits) | word) & kHighBits;
 }
+
+// The high bit of each byte of the word that is zero, exactly.
+inline std::uint64_t zeroBytes(std::uint64_t word) { return ~nonZeroBytes(word) & kHighBits; }
 
 }  // namespace pixel_row_detail
 
@@ -139,6 +142,19 @@ std::span<const NamedPainter> wideForms();
 // Below this many pixels a call through widePainter costs more than it saves.
 constexpr std::ptrdiff_t kWideFrom = 32;
 
+// Paints `word`, the pixels from p, up to its first pixel of the border,
+// given as `borders` in every byte: where that pixel is and whether any
+// pixel before it held another colour than `paints`. The end is null, and
+// nothing is stored, when the word holds no border.
+inline PaintedStretch paintWordUntilBorder(std::uint8_t* p, std::uint64_t word,
+                                           std::uint64_t borders, std::uint64_t paints) {
+  const int at = firstZeroByte(word ^ borders);
+  if (at == 8) return {nullptr, false};
+  const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
+  store(p, (word & ~before) | (paints & before));
+  return {p + at, ((word ^ paints) & before) != 0};
+}
+
 }  // namespace pixel_row_detail
 
 // Paints [first, last) up to its first pixel of the border colour. One pass
@@ -152,11 +168,8 @@ inline PaintedStretch paintUntilBorder(std::uint8_t* first, std::uint8_t* last, 
     const std::uint64_t borders = kEveryByte * border;
     const std::uint64_t paints = kEveryByte * paint;
     const std::uint64_t word = load(first);
-    const int at = firstZeroByte(word ^ borders);
-    if (at < 8) {
-      const std::uint64_t before = at == 0 ? 0 : ~0ULL >> (64 - 8 * at);
-      store(first, (word & ~before) | (paints & before));
-      return {first + at, ((word ^ paints) & before) != 0};
+    if (const PaintedStretch run = paintWordUntilBorder(first, word, borders, paints); run.end) {
+      return run;
     }
     const std::uint64_t next = load(first + 8);
     const int nextAt = firstZeroByte(next ^ borders);
@@ -229,11 +242,6 @@ inline const std::uint8_t* findNeither(const std::uint8_t* first, const std::uin
                                        const std::uint8_t* readable, std::uint8_t a,
                                        std::uint8_t b) {
   using namespace pixel_row_detail;
-  constexpr std::uint64_t kLowBits = ~kHighBits;
-  // High bit of each byte that is not zero, exactly (no carry crosses bytes).
-  const auto nonZero = [](std::uint64_t v) {
-    return (((v & kLowBits) + kLowBits) | v) & kHighBits;
-  };
   // Most often it is the first.
   if (first == last || (*first != a && *first != b)) return first;
   const std::uint64_t as = kEveryByte * a;
@@ -241,12 +249,12 @@ inline const std::uint8_t* findNeither(const std::uint8_t* first, const std::uin
   if (std::endian::native == std::endian::little && last - first < 8 && readable - first >= 8) {
     const std::uint64_t word = load(first);
     const std::uint64_t within = ~0ULL >> (64 - 8 * (last - first));
-    const std::uint64_t neither = nonZero(word ^ as) & nonZero(word ^ bs) & within;
+    const std::uint64_t neither = nonZeroBytes(word ^ as) & nonZeroBytes(word ^ bs) & within;
     return neither == 0 ? last : first + std::countr_zero(neither) / 8;
   }
   while (last - first >= 8) {
     const std::uint64_t word = load(first);
-    if (const std::uint64_t neither = nonZero(word ^ as) & nonZero(word ^ bs)) {
+    if (const std::uint64_t neither = nonZeroBytes(word ^ as) & nonZeroBytes(word ^ bs)) {
       const int bit = std::endian::native == std::endian::little ? std::countr_zero(neither)
                                                                  : std::countl_zero(neither);
       return first + bit / 8;

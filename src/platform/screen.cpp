@@ -168,6 +168,9 @@ class FillPass {
   PaintedStretch paintShortRun(std::uint8_t* first, std::uint8_t* end) const {
     using namespace pixel_row_detail;
     if (std::endian::native == std::endian::little && end - first >= 8) {
+      // paintWordUntilBorder, less its case of a border first: a run's
+      // first pixel never is one, and the test costs this loop a few
+      // hundredths.
       const std::uint64_t word = load(first);
       const std::uint64_t paints = kEveryByte * paint_;
       const int at = firstZeroByte(word ^ (kEveryByte * border_));
