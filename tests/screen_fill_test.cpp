@@ -128,6 +128,23 @@ void wholeRows(Screen& s, std::mt19937& random, int paint) {
   }
 }
 
+// Border pixels at random, `percent` of them, and a few of the paint: from
+// 50 % on, regions of a few hundred pixels or fewer, with ragged edges;
+// below, one that winds through most of the screen.
+void noise(Screen& s, std::mt19937& random, int percent, int paint) {
+  std::uniform_int_distribution<int> hundred(0, 99);
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = 0; x < s.width(); ++x) {
+      const int roll = hundred(random);
+      if (roll < percent) {
+        s.setPixel(x, y, 15);
+      } else if (roll < percent + 5) {
+        s.setPixel(x, y, paint);
+      }
+    }
+  }
+}
+
 // Runs the comparison with each row painter this processor has.
 class ScreenFillAgainstTheRule : public testing::TestWithParam<pixel_row_detail::NamedPainter> {
  protected:
@@ -203,6 +220,27 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsOverWholeRows) {
       referenceFill(slow, picture % 2 == 0 ? 0 : slow.width() - 1, y, paint, 15);
       ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
           << "picture " << picture << " from row " << y;
+    }
+  }
+}
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsThroughNoise) {
+  std::mt19937 random(13);
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (int percent : {20, 35, 45, 50, 60}) {
+      Screen fast;
+      fast.setMode(mode);
+      noise(fast, random, percent, 1);
+      Screen slow = fast;
+      std::uniform_int_distribution<int> across(0, fast.width() - 1);
+      std::uniform_int_distribution<int> down(0, fast.height() - 1);
+      for (int f = 0; f < 24; ++f) {
+        const int x = across(random), y = down(random), paint = 1 + f % 2;
+        fast.fill(x, y, paint, 15);
+        referenceFill(slow, x, y, paint, 15);
+        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+            << percent << " % noise, fill " << f << " from " << x << "," << y;
+      }
     }
   }
 }

@@ -99,7 +99,7 @@ class FillPass {
     std::fill(line + xl, line + xr + 1, paint_);
     if (y > 0) push({y - 1, xl, xr, -1});
     if (y + 1 < height_) push({y + 1, xl, xr, 1});
-    spreadSmall();
+    if (xr - xl + 1 < kMarkedBelow) spreadSmall();
     while (top_ != base_) {
       // Field by field: the segment was most likely stored a moment ago,
       // field by field, and one wide load of it would have to wait for all
@@ -116,43 +116,57 @@ class FillPass {
   // noise, down slants and in an atom's small disc those tests cost more
   // than they save. Each run is looked along once as it is painted, which
   // also tells whether it held another colour than the paint. A run of
-  // kMarkedBelow pixels or more (which the marks make cheap to find again),
-  // a row of the whole width (the whole-row pass's) or a corridor of
-  // kStraightRows rows hands what is left to the general loop. Out of line,
-  // so as not to crowd that loop's registers.
+  // kMarkedBelow pixels or more (which the marks make cheap to find again;
+  // every row of the whole width, the whole-row pass's, is one) or a
+  // corridor of kStraightRows rows hands what is left to the general loop,
+  // where a fill whose seed's run is that long starts. Out of line, so as
+  // not to crowd that loop's registers.
   [[gnu::noinline]] void spreadSmall() {
+    // In locals: for all the compiler knows, a pixel stored may change the
+    // members, which it would then load again after every one.
+    std::uint8_t* const pixels = pixels_;
+    const std::ptrdiff_t width = width_;
+    const std::uint8_t border = border_;
+    const std::uint64_t borders = pixel_row_detail::kEveryByte * border;
+    const std::uint64_t paints = pixel_row_detail::kEveryByte * paint_;
     while (top_ != base_) {
       --top_;
       FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
       // Rows in turn, each a single run filling its segment.
       int straight = 0;
       for (;;) {
-        if (segment.xr - segment.xl + 1 == width_) {
-          push(segment);
-          return;
-        }
-        std::uint8_t* const line = pixels_ + static_cast<std::ptrdiff_t>(segment.y) * width_;
-        std::uint8_t* const end = line + width_;
+        std::uint8_t* const line = pixels + segment.y * width;
         std::uint8_t* const start = line + segment.xl;
         std::uint8_t* const stop = line + segment.xr + 1;
-        FillSegment next{};
+        std::uint8_t* at = start;
+        while (at != stop && *at == border) ++at;
+        if (at == stop) break;
+        std::uint8_t* const end = line + width;
+        // Read only once hasNext is set; clearing it for every row cost
+        // noise fills 2 % more instructions.
+        FillSegment next;
         bool hasNext = false;
         bool grown = false;
-        bool same = false;
-        for (std::uint8_t* at = start; at < stop; ++at) {
-          if (*at == border_) continue;
-          std::uint8_t* first = at;
-          if (at == start && at != line && at[-1] != border_) {
-            const std::uint8_t* const leftBorder = findColourBackward(line, at, border_);
-            first = leftBorder ? line + (leftBorder - line) + 1 : line;
-          }
-          const PaintedStretch run = paintShortRun(first, end);
-          if (run.changed) spread(segment, line, first, run.end, next, hasNext);
-          grown = grown || run.end - first >= kMarkedBelow;
-          same = first == start && run.end == stop;
-          at = run.end;
+        std::uint8_t* first = at;
+        if (at == start && at != line && at[-1] != border) {
+          const std::uint8_t* const leftBorder = findColourBackward(line, at, border);
+          first = leftBorder ? line + (leftBorder - line) + 1 : line;
         }
-        straight = same ? straight + 1 : 0;
+        PaintedStretch run{};
+        for (;;) {
+          if (!paintShortRun(first, end, borders, paints, run)) {
+            run = paintUntilBorder(first, end, border_, paint_);
+            grown = grown || run.end - first >= kMarkedBelow;
+          }
+          if (run.changed) spread(segment, line, first, run.end, next, hasNext);
+          if (run.end >= stop) break;
+          // Past the run's border, so that a later run has one before it.
+          at = run.end + 1;
+          while (at != stop && *at == border) ++at;
+          if (at == stop) break;
+          first = at;
+        }
+        straight = first == start && run.end == stop ? straight + 1 : 0;
         if (grown || straight == kStraightRows) {
           if (hasNext) push(next);
           return;
@@ -163,24 +177,22 @@ class FillPass {
     }
   }
 
-  // paintUntilBorder for [first, end) in the paint, for a run that most
-  // likely ends within the word from `first`.
-  PaintedStretch paintShortRun(std::uint8_t* first, std::uint8_t* end) const {
+  // Paints [first, end) in the paint up to its border, into `run`, if
+  // that lies within the word from `first`; false, with nothing done, if
+  // not. Most runs the textbook start finds do.
+  static bool paintShortRun(std::uint8_t* first, const std::uint8_t* end, std::uint64_t borders,
+                            std::uint64_t paints, PaintedStretch& run) {
     using namespace pixel_row_detail;
-    if (std::endian::native == std::endian::little && end - first >= 8) {
-      // paintWordUntilBorder, less its case of a border first: a run's
-      // first pixel never is one, and the test costs this loop a few
-      // hundredths.
-      const std::uint64_t word = load(first);
-      const std::uint64_t paints = kEveryByte * paint_;
-      const int at = firstZeroByte(word ^ (kEveryByte * border_));
-      if (at < 8) {
-        const std::uint64_t before = ~0ULL >> (64 - 8 * at);
-        store(first, (word & ~before) | (paints & before));
-        return {first + at, ((word ^ paints) & before) != 0};
-      }
-    }
-    return paintUntilBorder(first, end, border_, paint_);
+    if (std::endian::native != std::endian::little || end - first < 8) return false;
+    // paintWordUntilBorder, less its case of a border first: a run's first
+    // pixel never is one, and the test costs this loop a few hundredths.
+    const std::uint64_t word = load(first);
+    const int at = firstZeroByte(word ^ borders);
+    if (at == 8) return false;
+    const std::uint64_t before = ~0ULL >> (64 - 8 * at);
+    store(first, (word & ~before) | (paints & before));
+    run = {first + at, ((word ^ paints) & before) != 0};
+    return true;
   }
 
   void push(const FillSegment& segment) {
