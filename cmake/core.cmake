@@ -26,8 +26,8 @@ set(platform_sources
   src/platform/command.cpp src/platform/console.cpp src/platform/dir_listing.cpp
   src/platform/dos_names.cpp src/platform/extended_real.cpp src/platform/failure.cpp
   src/platform/font.cpp
-  src/platform/keyboard.cpp src/platform/machine.cpp src/platform/numbers.cpp
-  src/platform/pixel_row.cpp src/platform/screen.cpp
+  src/platform/keyboard.cpp src/platform/machine.cpp src/platform/mask_fill.cpp
+  src/platform/numbers.cpp src/platform/pixel_row.cpp src/platform/screen.cpp
   src/platform/text_file.cpp src/platform/text_value.cpp)
 add_library(sphera_platform STATIC ${platform_sources})
 target_include_directories(sphera_platform PUBLIC src)

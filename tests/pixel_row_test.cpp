@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/screen.h"
+
 namespace sphera {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(RowPainters, AgreeWithThePlainFormOnEveryShapeOfStretch) {
   std::mt19937 random(7);
   std::vector<NamedPainter> forms(pixel_row_detail::wideForms().begin(),
                                   pixel_row_detail::wideForms().end());
-  forms.push_back({"inline", paintUntilBorder, nullptr});
+  forms.push_back({"inline", paintUntilBorder, nullptr, nullptr, nullptr});
   constexpr std::uint8_t kPaint = 2;
   constexpr std::uint8_t kBorder = 5;
   // kind 0: all paint; 1: all paint but one pixel; 2: mixed; 3: mixed, and
@@ -95,6 +97,48 @@ TEST(RowSearches, FindThePixelsTheirLoopsFind) {
               << "length " << length << " at " << at;
         }
       }
+    }
+  }
+}
+
+TEST(RowMasks, EveryFormSetsTheBitsOfItsPixelsAndPaintsByThem) {
+  std::mt19937 random(3);
+  constexpr std::uint8_t kPaint = 2;
+  constexpr std::uint8_t kBorder = 5;
+  constexpr int kWords = 10;
+  for (int picture = 0; picture < 40; ++picture) {
+    // Few colours, so that long stretches of one are common; sometimes the
+    // paint is the border colour.
+    const std::uint8_t paint = picture % 5 == 0 ? kBorder : kPaint;
+    std::vector<std::uint8_t, LineAligned<std::uint8_t>> row(64 * kWords);
+    for (auto& pixel : row) {
+      const unsigned roll = random() % 8;
+      pixel = roll < 3 ? kBorder : roll < 6 ? kPaint : static_cast<std::uint8_t>(roll);
+    }
+    std::vector<std::uint64_t> bits(kWords);
+    for (auto& word : bits) {
+      word = picture % 4 == 0   ? ~0ULL
+             : picture % 4 == 1 ? 0
+                                : random() | std::uint64_t{random()} << 32;
+    }
+    std::vector<std::uint64_t> open(kWords);
+    std::vector<std::uint64_t> other(kWords);
+    auto painted = row;
+    for (int i = 0; i < 64 * kWords; ++i) {
+      const std::uint64_t bit = 1ULL << (i % 64);
+      if (row[i] != kBorder) open[i / 64] |= bit;
+      if (row[i] != kBorder && row[i] != paint) other[i / 64] |= bit;
+      if ((bits[i / 64] & bit) != 0) painted[i] = paint;
+    }
+    for (const NamedPainter& form : pixel_row_detail::wideForms()) {
+      std::vector<std::uint64_t> gotOpen(kWords);
+      std::vector<std::uint64_t> gotOther(kWords);
+      form.masks(row.data(), kWords, kBorder, paint, gotOpen.data(), gotOther.data());
+      EXPECT_EQ(gotOpen, open) << form.name << " picture " << picture;
+      EXPECT_EQ(gotOther, other) << form.name << " picture " << picture;
+      auto got = row;
+      form.paintBits(got.data(), bits.data(), kWords, paint);
+      EXPECT_TRUE(got == painted) << form.name << " picture " << picture;
     }
   }
 }

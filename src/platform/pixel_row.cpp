@@ -264,6 +264,72 @@ __attribute__((target("avx512f,avx512bw"))) PaintedRows paintRowsAvx512(std::uin
   return {rows, true};
 }
 
+void masksSse2(const std::uint8_t* row, int words, std::uint8_t border, std::uint8_t paint,
+               std::uint64_t* open, std::uint64_t* other) {
+  const __m128i borders = _mm_set1_epi8(static_cast<char>(border));
+  const __m128i paints = _mm_set1_epi8(static_cast<char>(paint));
+  for (int k = 0; k < words; ++k, row += 64) {
+    std::uint64_t atBorder = 0;
+    std::uint64_t atPaint = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+      atBorder |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, borders)))}
+          << (16 * i);
+      atPaint |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paints)))}
+          << (16 * i);
+    }
+    open[k] = ~atBorder;
+    other[k] = ~(atBorder | atPaint);
+  }
+}
+
+// A bit for each of the 64 pixels of two blocks that is of colour `c`.
+__attribute__((target("avx2"))) std::uint64_t bitsOf(__m256i low, __m256i high, __m256i c) {
+  return std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, c)))} |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, c)))}
+             << 32;
+}
+
+__attribute__((target("avx2"))) void masksAvx2(const std::uint8_t* row, int words,
+                                               std::uint8_t border, std::uint8_t paint,
+                                               std::uint64_t* open, std::uint64_t* other) {
+  const __m256i borders = _mm256_set1_epi8(static_cast<char>(border));
+  const __m256i paints = _mm256_set1_epi8(static_cast<char>(paint));
+  for (int k = 0; k < words; ++k, row += 64) {
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 32));
+    const std::uint64_t atBorder = bitsOf(low, high, borders);
+    const std::uint64_t atPaint = bitsOf(low, high, paints);
+    open[k] = ~atBorder;
+    other[k] = ~(atBorder | atPaint);
+  }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void masksAvx512(const std::uint8_t* row, int words,
+                                                             std::uint8_t border,
+                                                             std::uint8_t paint,
+                                                             std::uint64_t* open,
+                                                             std::uint64_t* other) {
+  const __m512i borders = _mm512_set1_epi8(static_cast<char>(border));
+  const __m512i paints = _mm512_set1_epi8(static_cast<char>(paint));
+  for (int k = 0; k < words; ++k, row += 64) {
+    const __m512i v = _mm512_load_si512(row);
+    const std::uint64_t atBorder = _mm512_cmpeq_epi8_mask(v, borders);
+    open[k] = ~atBorder;
+    other[k] = ~(atBorder | _mm512_cmpeq_epi8_mask(v, paints));
+  }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void paintBitsAvx512(std::uint8_t* row,
+                                                                 const std::uint64_t* bits,
+                                                                 int words, std::uint8_t paint) {
+  const __m512i paints = _mm512_set1_epi8(static_cast<char>(paint));
+  for (int k = 0; k < words; ++k, row += 64) _mm512_mask_storeu_epi8(row, bits[k], paints);
+}
+
 bool haveAvx512() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("bmi2") != 0;
@@ -281,21 +347,92 @@ PaintedRows noOpenRows(std::uint8_t* /*row*/, std::ptrdiff_t /*step*/, int /*wid
   return {0, true};
 }
 
+// The eight pixels from p, the first in the lowest byte, whatever the
+// processor's order.
+std::uint64_t loadInOrder(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) return load(p);
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = word << 8 | p[i];
+  return word;
+}
+
+void storeInOrder(std::uint8_t* p, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return store(p, word);
+  for (int i = 0; i < 8; ++i, word >>= 8) p[i] = static_cast<std::uint8_t>(word);
+}
+
+// The high bits of the word's bytes, one per byte, gathered into its first
+// byte's bits by a multiply that adds each to its own place.
+std::uint64_t byteBits(std::uint64_t highBits) {
+  return ((highBits >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+void masksInWords(const std::uint8_t* row, int words, std::uint8_t border, std::uint8_t paint,
+                  std::uint64_t* open, std::uint64_t* other) {
+  const std::uint64_t borders = kEveryByte * border;
+  const std::uint64_t paints = kEveryByte * paint;
+  for (int k = 0; k < words; ++k, row += 64) {
+    std::uint64_t atBorder = 0;
+    std::uint64_t atPaint = 0;
+    for (int i = 0; i < 8; ++i) {
+      const std::uint64_t word = loadInOrder(row + 8 * i);
+      atBorder |= byteBits(zeroBytes(word ^ borders)) << (8 * i);
+      atPaint |= byteBits(zeroBytes(word ^ paints)) << (8 * i);
+    }
+    open[k] = ~atBorder;
+    other[k] = ~(atBorder | atPaint);
+  }
+}
+
+// For each value of a byte of bits, a word whose bytes are 0xFF where the
+// bits are set.
+constexpr std::array<std::uint64_t, 256> kBytesOfBits = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) {
+      if ((b >> i & 1) != 0) table[b] |= 0xFFULL << (8 * i);
+    }
+  }
+  return table;
+}();
+
+void paintBitsInWords(std::uint8_t* row, const std::uint64_t* bits, int words, std::uint8_t paint) {
+  const std::uint64_t paints = kEveryByte * paint;
+  for (int k = 0; k < words; ++k, row += 64) {
+    const std::uint64_t these = bits[k];
+    if (these == 0) continue;
+    if (these == ~0ULL) {
+      std::memset(row, paint, 64);
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) {
+      const std::uint64_t spread = kBytesOfBits[these >> (8 * i) & 0xFF];
+      if (spread == 0) continue;
+      std::uint8_t* const at = row + 8 * i;
+      storeInOrder(at, (loadInOrder(at) & ~spread) | (paints & spread));
+    }
+  }
+}
+
 #if defined(__x86_64__)
 
-const std::array<NamedPainter, 3> kWithAvx2 = {{{"words", paintUntilWords, noOpenRows},
-                                                {"sse2", paintSse2, noOpenRows},
-                                                {"avx2", paintAvx2, noOpenRows}}};
-const std::array<NamedPainter, 4> kWithAvx512 = {{{"words", paintUntilWords, noOpenRows},
-                                                  {"sse2", paintSse2, noOpenRows},
-                                                  {"avx2", paintAvx2, noOpenRows},
-                                                  {"avx512", paintAvx512, paintRowsAvx512}}};
+const std::array<NamedPainter, 3> kWithAvx2 = {
+    {{"words", paintUntilWords, noOpenRows, masksInWords, paintBitsInWords},
+     {"sse2", paintSse2, noOpenRows, masksSse2, paintBitsInWords},
+     {"avx2", paintAvx2, noOpenRows, masksAvx2, paintBitsInWords}}};
+const std::array<NamedPainter, 4> kWithAvx512 = {
+    {{"words", paintUntilWords, noOpenRows, masksInWords, paintBitsInWords},
+     {"sse2", paintSse2, noOpenRows, masksSse2, paintBitsInWords},
+     {"avx2", paintAvx2, noOpenRows, masksAvx2, paintBitsInWords},
+     {"avx512", paintAvx512, paintRowsAvx512, masksAvx512, paintBitsAvx512}}};
 const std::array<NamedPainter, 2> kWithoutAvx2 = {
-    {{"words", paintUntilWords, noOpenRows}, {"sse2", paintSse2, noOpenRows}}};
+    {{"words", paintUntilWords, noOpenRows, masksInWords, paintBitsInWords},
+     {"sse2", paintSse2, noOpenRows, masksSse2, paintBitsInWords}}};
 
 #else
 
-const std::array<NamedPainter, 1> kWordsOnly = {{{"words", paintUntilWords, noOpenRows}}};
+const std::array<NamedPainter, 1> kWordsOnly = {
+    {{"words", paintUntilWords, noOpenRows, masksInWords, paintBitsInWords}}};
 
 #endif
 
@@ -313,14 +450,30 @@ PaintedRows chooseAndPaintRows(std::uint8_t* row, std::ptrdiff_t step, int width
   return openRowsPainter(row, step, width, rows, border, paint);
 }
 
+void chooseAndMask(const std::uint8_t* row, int words, std::uint8_t border, std::uint8_t paint,
+                   std::uint64_t* open, std::uint64_t* other) {
+  useForm(wideForms().back());
+  rowMasker(row, words, border, paint, open, other);
+}
+
+void chooseAndPaintBits(std::uint8_t* row, const std::uint64_t* bits, int words,
+                        std::uint8_t paint) {
+  useForm(wideForms().back());
+  maskPainter(row, bits, words, paint);
+}
+
 }  // namespace
 
 WidePainter widePainter = chooseAndPaint;
 OpenRowsPainter openRowsPainter = chooseAndPaintRows;
+RowMasker rowMasker = chooseAndMask;
+MaskPainter maskPainter = chooseAndPaintBits;
 
 void useForm(const NamedPainter& form) {
   widePainter = form.paint;
   openRowsPainter = form.rows;
+  rowMasker = form.masks;
+  maskPainter = form.paintBits;
 }
 
 std::span<const NamedPainter> wideForms() {

@@ -129,10 +129,24 @@ using OpenRowsPainter = PaintedRows (*)(std::uint8_t* row, std::ptrdiff_t step, 
                                         std::uint8_t border, std::uint8_t paint);
 extern OpenRowsPainter openRowsPainter;
 
+// For `words` blocks of 64 pixels from `row`, a bit for each pixel, the
+// first pixel the lowest bit: where the pixel is not of the border colour
+// (`open`) and where it is of neither colour (`other`).
+using RowMasker = void (*)(const std::uint8_t* row, int words, std::uint8_t border,
+                           std::uint8_t paint, std::uint64_t* open, std::uint64_t* other);
+extern RowMasker rowMasker;
+
+// Paints the pixels of `words` blocks of 64 from `row` whose bits are set.
+using MaskPainter = void (*)(std::uint8_t* row, const std::uint64_t* bits, int words,
+                             std::uint8_t paint);
+extern MaskPainter maskPainter;
+
 struct NamedPainter {
   const char* name;
   WidePainter paint;
   OpenRowsPainter rows;
+  RowMasker masks;
+  MaskPainter paintBits;
 };
 // Makes the form the one the fill uses.
 void useForm(const NamedPainter& form);

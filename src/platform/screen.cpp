@@ -46,6 +46,15 @@ constexpr std::ptrdiff_t kFarReach = 16;
 // loop goes down faster.
 constexpr int kStraightRows = 8;
 
+// A fill goes on a row at a time once this many segments wait on its stack
+// (a front as wide as a lattice of dots or noise makes, not a corridor or a
+// maze), or once its textbook start has painted kManyRuns runs, none long
+// and no corridor, with kWideStart waiting (noise; a slant, whose runs are
+// found one from another, has one or two).
+constexpr std::ptrdiff_t kWideFront = 2048;
+constexpr int kManyRuns = 1024;
+constexpr std::ptrdiff_t kWideStart = 64;
+
 // Marks are turned into paint over whole blocks of this many pixels from a
 // row's start: a span widened so costs less than its ragged ends would.
 constexpr int kMarkBlock = 32;
@@ -61,7 +70,7 @@ constexpr std::ptrdiff_t kOpenStretch = 8;
 class FillPass {
  public:
   FillPass(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
-           std::vector<FillSegment>& segments, std::vector<FillSpan>& marked)
+           std::vector<FillSegment>& segments, std::vector<FillSpan>& marked, MaskFill& byRows)
       : pixels_(pixels),
         width_(width),
         height_(height),
@@ -69,7 +78,9 @@ class FillPass {
         border_(border),
         segments_(segments),
         marked_(marked.data()),
-        screenEnd_(pixels + static_cast<std::ptrdiff_t>(width) * height) {
+        screenEnd_(pixels + static_cast<std::ptrdiff_t>(width) * height),
+        byRows_(byRows),
+        rowsFit_(width % MaskFill::kBlock == 0) {
     if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
     base_ = segments_.data();
     top_ = base_;
@@ -99,8 +110,15 @@ class FillPass {
     std::fill(line + xl, line + xr + 1, paint_);
     if (y > 0) push({y - 1, xl, xr, -1});
     if (y + 1 < height_) push({y + 1, xl, xr, 1});
-    if (xr - xl + 1 < kMarkedBelow) spreadSmall();
+    if (xr - xl + 1 < kMarkedBelow && spreadSmall() && rowsFit_) {
+      spreadByRows();
+      return;
+    }
     while (top_ != base_) {
+      if (top_ - base_ >= kWideFront && rowsFit_) {
+        spreadByRows();
+        return;
+      }
       // Field by field: the segment was most likely stored a moment ago,
       // field by field, and one wide load of it would have to wait for all
       // the stores.
@@ -109,6 +127,14 @@ class FillPass {
       while (scan(segment)) {
       }
     }
+  }
+
+  // Hands the segments on the stack to the fill by rows, which paints what
+  // they lead to.
+  void spreadByRows() {
+    unmark();
+    byRows_.run(pixels_, width_, height_, paint_, border_, {base_, top_});
+    top_ = base_;
   }
 
   // Spreads as the textbook fill does, with no marks and none of the tests
@@ -121,7 +147,7 @@ class FillPass {
   // corridor of kStraightRows rows hands what is left to the general loop,
   // where a fill whose seed's run is that long starts. Out of line, so as
   // not to crowd that loop's registers.
-  [[gnu::noinline]] void spreadSmall() {
+  [[gnu::noinline]] bool spreadSmall() {
     // In locals: for all the compiler knows, a pixel stored may change the
     // members, which it would then load again after every one.
     std::uint8_t* const pixels = pixels_;
@@ -129,6 +155,7 @@ class FillPass {
     const std::uint8_t border = border_;
     const std::uint64_t borders = pixel_row_detail::kEveryByte * border;
     const std::uint64_t paints = pixel_row_detail::kEveryByte * paint_;
+    int runs = 0;
     while (top_ != base_) {
       --top_;
       FillSegment segment{top_->y, top_->xl, top_->xr, top_->dy};
@@ -158,7 +185,10 @@ class FillPass {
             run = paintUntilBorder(first, end, border_, paint_);
             grown = grown || run.end - first >= kMarkedBelow;
           }
-          if (run.changed) spread(segment, line, first, run.end, next, hasNext);
+          if (run.changed) {
+            spread(segment, line, first, run.end, next, hasNext);
+            ++runs;
+          }
           if (run.end >= stop) break;
           // Past the run's border, so that a later run has one before it.
           at = run.end + 1;
@@ -167,14 +197,16 @@ class FillPass {
           first = at;
         }
         straight = first == start && run.end == stop ? straight + 1 : 0;
-        if (grown || straight == kStraightRows) {
+        const bool wide = runs >= kManyRuns && top_ - base_ >= kWideStart;
+        if (grown || straight == kStraightRows || wide) {
           if (hasNext) push(next);
-          return;
+          return wide;
         }
         if (!hasNext) break;
         segment = next;
       }
     }
+    return false;
   }
 
   // Paints [first, end) in the paint up to its border, into `run`, if
@@ -535,6 +567,8 @@ class FillPass {
   FillSegment* limit_;
   FillSpan* const marked_;
   const std::uint8_t* const screenEnd_;
+  MaskFill& byRows_;
+  const bool rowsFit_;
   int lowestMarked_ = height_;
   int highestMarked_ = -1;
 };
@@ -728,7 +762,8 @@ void Screen::fill(int x, int y, int paint, int border) {
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
   if (!onScreen(x, y) || at(x, y) == b) return;
   ++changes_;
-  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarked_).run(x, y);
+  FillPass(pixels_.data(), width(), height(), p, b, fillSegments_, fillMarked_, fillByRows_)
+      .run(x, y);
 }
 
 void Screen::box(int x0, int y0, int x1, int y1, int colour) {

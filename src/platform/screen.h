@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/mask_fill.h"
 #include "platform/numbers.h"
 
 namespace sphera {
@@ -81,16 +82,6 @@ class BlockBuffer {
 
 // Bytes a w x h block needs in the given mode.
 std::size_t blockBytes(ScreenMode mode, int width, int height);
-
-// Columns xl..xr of row y, still to be looked at by the fill, which the run
-// that found them borders on row y - dy. Whole ints, so that a segment
-// pushed and at once taken back is read as it was written.
-struct FillSegment {
-  int y;
-  int xl;
-  int xr;
-  int dy;
-};
 
 // The columns [first, last) of a row that hold all the fill's marks in it.
 struct FillSpan {
@@ -184,6 +175,7 @@ class Screen {
   std::vector<FillSegment> fillSegments_;
   // For each row, where the fill at work has left marks; empty between fills.
   std::vector<FillSpan> fillMarked_;
+  MaskFill fillByRows_;
   std::uint64_t changes_ = 0;
   std::uint64_t pastes_ = 0;
   std::optional<TextCursor> cursor_;

@@ -1,0 +1,194 @@
+// SPDX-FileCopyrightText: 2026 Sphera developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/mask_fill.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+#include "platform/pixel_row.h"
+
+namespace sphera {
+namespace {
+
+using Bits = std::uint64_t;
+
+// The widest row, in words: rows of the screen are 640 pixels or fewer,
+// and scratch rows live on the stack.
+constexpr int kMostWords = 16;
+
+// The bits of `open` reached from `from` downwards (towards bit 0) without
+// leaving `open`, by shifts that double in length: after each, `through`
+// holds the bits from which that many bits below are all open.
+Bits spreadDown(Bits from, Bits through) {
+  for (int shift = 1; shift < 64; shift *= 2) {
+    from |= through & (from >> shift);
+    through &= through >> shift;
+  }
+  return from;
+}
+
+// Into `runs`, the whole runs of `open` holding a bit of `seeds` (each a
+// bit of `open`), bit 0 of word 0 a row's first pixel.
+void wholeRuns(const Bits* seeds, const Bits* open, Bits* runs, int words) {
+  // Upwards: a seed added to its run carries through the run's bits above
+  // it, clearing them, and on into the next word while the run goes on;
+  // the bits the sum changed are those. (Two seeds in one run: the second
+  // is added where the first's carry has cleared it, and is put back.)
+  bool carry = false;
+  for (int k = 0; k < words; ++k) {
+    Bits sum = 0;
+    const bool out = __builtin_add_overflow(open[k], seeds[k], &sum);
+    const bool outAgain = __builtin_add_overflow(sum, Bits{carry}, &sum);
+    carry = out || outAgain;
+    runs[k] = ((sum ^ open[k]) & open[k]) | seeds[k];
+  }
+  // Downwards no carry helps: word by word from the row's end, each word's
+  // run going on into the word below when it reaches the word's first bit.
+  Bits in = 0;
+  for (int k = words - 1; k >= 0; --k) {
+    const Bits down = spreadDown(seeds[k] | (in & open[k]), open[k]);
+    runs[k] |= down;
+    in = (down & 1) << 63;
+  }
+}
+
+// Bits xl..xr of a row.
+void setColumns(Bits* row, int xl, int xr) {
+  for (int k = xl / 64; k <= xr / 64; ++k) {
+    const int from = k == xl / 64 ? xl % 64 : 0;
+    const int to = k == xr / 64 ? xr % 64 : 63;
+    row[k] |= (~Bits{0} >> (63 - to)) & (~Bits{0} << from);
+  }
+}
+
+}  // namespace
+
+void MaskFill::setSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  const std::size_t words = static_cast<std::size_t>(width / kBlock) * height;
+  open_.assign(words, 0);
+  live_.assign(words, 0);
+  reached_.assign(words, 0);
+  fresh_.assign(words, 0);
+  known_.assign(static_cast<std::size_t>(height), 0);
+  dirty_.assign(static_cast<std::size_t>(height + 63) / 64, 0);
+  width_ = width;
+  height_ = height;
+  words_ = width / kBlock;
+}
+
+void MaskFill::know(int y) {
+  if (known_[y] != 0) return;
+  Bits other[kMostWords];
+  pixel_row_detail::rowMasker(pixels_ + static_cast<std::ptrdiff_t>(y) * width_, words_, border_,
+                              paint_, rowOf(open_, y), other);
+  wholeRuns(other, rowOf(open_, y), rowOf(live_, y), words_);
+  known_[y] = 1;
+  firstKnown_ = std::min(firstKnown_, y);
+  lastKnown_ = std::max(lastKnown_, y);
+}
+
+void MaskFill::reach(int y, const Bits* seeds) {
+  Bits* const reached = rowOf(reached_, y);
+  Bits* const fresh = rowOf(fresh_, y);
+  const Bits* const open = rowOf(open_, y);
+  Bits newSeeds[kMostWords];
+  Bits any = 0;
+  for (int k = 0; k < words_; ++k) {
+    newSeeds[k] = seeds[k] & open[k] & ~reached[k];
+    any |= newSeeds[k];
+  }
+  if (any == 0) return;
+  Bits runs[kMostWords];
+  wholeRuns(newSeeds, open, runs, words_);
+  for (int k = 0; k < words_; ++k) {
+    reached[k] |= runs[k];
+    fresh[k] |= runs[k];
+  }
+  markDirty(y);
+}
+
+void MaskFill::spreadFrom(int y) {
+  dirty_[y / 64] &= ~(Bits{1} << (y % 64));
+  Bits* const fresh = rowOf(fresh_, y);
+  const Bits* const live = rowOf(live_, y);
+  // Runs wholly of the paint colour are painted, not spread from.
+  Bits from[kMostWords];
+  Bits any = 0;
+  for (int k = 0; k < words_; ++k) {
+    from[k] = fresh[k] & live[k];
+    fresh[k] = 0;
+    any |= from[k];
+  }
+  if (any == 0) return;
+  for (const int beside : {y - 1, y + 1}) {
+    if (beside < 0 || beside >= height_) continue;
+    know(beside);
+    reach(beside, from);
+  }
+}
+
+int MaskFill::dirtyBelow(int y) const {
+  for (int k = y / 64; k < static_cast<int>(dirty_.size()); ++k) {
+    Bits rows = dirty_[k];
+    if (k == y / 64) rows &= ~Bits{0} << (y % 64);
+    if (rows != 0) return k * 64 + std::countr_zero(rows);
+  }
+  return -1;
+}
+
+int MaskFill::dirtyAbove(int y) const {
+  for (int k = y / 64; k >= 0; --k) {
+    Bits rows = dirty_[k];
+    if (k == y / 64) rows &= ~Bits{0} >> (63 - y % 64);
+    if (rows != 0) return k * 64 + 63 - std::countl_zero(rows);
+  }
+  return -1;
+}
+
+void MaskFill::run(std::uint8_t* pixels, int width, int height, std::uint8_t paint,
+                   std::uint8_t border, std::span<const FillSegment> pending) {
+  setSize(width, height);
+  pixels_ = pixels;
+  paint_ = paint;
+  border_ = border;
+  firstKnown_ = height;
+  lastKnown_ = -1;
+  // The segments as seeds, gathered a row at a time in the rows' fresh
+  // bits, which hold nothing yet.
+  for (const FillSegment& segment : pending) {
+    know(segment.y);
+    setColumns(rowOf(fresh_, segment.y), segment.xl, segment.xr);
+  }
+  for (int y = firstKnown_; y <= lastKnown_; ++y) {
+    if (known_[y] == 0) continue;
+    Bits seeds[kMostWords];
+    std::copy_n(rowOf(fresh_, y), words_, seeds);
+    std::fill_n(rowOf(fresh_, y), words_, Bits{0});
+    reach(y, seeds);
+  }
+  // Down the screen and back up, each row spread from as it is passed: what
+  // it spreads to the row it goes on to is spread on in the same pass.
+  for (bool spread = true; spread;) {
+    spread = false;
+    for (int y = dirtyBelow(0); y >= 0; y = y + 1 < height_ ? dirtyBelow(y + 1) : -1) {
+      spreadFrom(y);
+      spread = true;
+    }
+    for (int y = dirtyAbove(height_ - 1); y >= 0; y = y > 0 ? dirtyAbove(y - 1) : -1) {
+      spreadFrom(y);
+      spread = true;
+    }
+  }
+  for (int y = firstKnown_; y <= lastKnown_; ++y) {
+    if (known_[y] == 0) continue;
+    Bits* const reached = rowOf(reached_, y);
+    pixel_row_detail::maskPainter(pixels_ + static_cast<std::ptrdiff_t>(y) * width_, reached,
+                                  words_, paint_);
+    std::fill_n(reached, words_, Bits{0});
+    known_[y] = 0;
+  }
+}
+
+}  // namespace sphera
