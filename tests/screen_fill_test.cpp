@@ -145,6 +145,52 @@ void noise(Screen& s, std::mt19937& random, int percent, int paint) {
   }
 }
 
+// Noise of `percent` % border pixels left of column `wall`, a border
+// column there with one gap, and right of it one winding corridor, a pixel
+// wide, in a square spiral, with a few pixels of the paint along it: a fill
+// through the noise goes on down the corridor, which row by row is found a
+// pixel at a time.
+void noiseBesideACorridor(Screen& s, std::mt19937& random, int percent, int wall, int paint) {
+  noise(s, random, percent, paint);
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = wall; x < s.width(); ++x) s.setPixel(x, y, 0);
+    if (y != 1) s.setPixel(wall, y, 15);
+  }
+  int left = wall + 1;
+  int top = 0;
+  int right = s.width() - 1;
+  int bottom = s.height() - 1;
+  int x = left;
+  int y = 0;
+  const auto wallTo = [&](int toX, int toY) {
+    for (;;) {
+      s.setPixel(x, y, 15);
+      if (x == toX && y == toY) return;
+      x += (toX > x) - (toX < x);
+      y += (toY > y) - (toY < y);
+    }
+  };
+  while (left <= right && top <= bottom) {
+    wallTo(right, top);
+    top += 2;
+    if (top > bottom) break;
+    wallTo(right, bottom);
+    right -= 2;
+    if (left > right) break;
+    wallTo(left, bottom);
+    bottom -= 2;
+    if (top > bottom) break;
+    wallTo(left, top);
+    left += 2;
+  }
+  s.setPixel(wall + 1, 1, 0);
+  for (int i = 0; i < 40; ++i) {
+    const int px = wall + 2 + static_cast<int>(random() % (s.width() - wall - 2));
+    const int py = static_cast<int>(random() % s.height());
+    if (s.pixel(px, py) != 15) s.setPixel(px, py, paint);
+  }
+}
+
 // Runs the comparison with each row painter this processor has.
 class ScreenFillAgainstTheRule : public testing::TestWithParam<pixel_row_detail::NamedPainter> {
  protected:
@@ -240,6 +286,36 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsThroughNoise) {
         referenceFill(slow, x, y, paint, 15);
         ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
             << percent << " % noise, fill " << f << " from " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsFromNoiseDownAWindingCorridor) {
+  std::mt19937 random(17);
+  for (ScreenMode mode : {ScreenMode::Cga320x200, ScreenMode::Ega640x350}) {
+    for (int percent : {20, 35}) {
+      for (bool upsideDown : {false, true}) {
+        Screen fast;
+        fast.setMode(mode);
+        noiseBesideACorridor(fast, random, percent, fast.width() / 4, 1);
+        if (upsideDown) {
+          // The corridor's turns the other way round, top for bottom.
+          const Screen upright = fast;
+          for (int y = 0; y < fast.height(); ++y) {
+            for (int x = 0; x < fast.width(); ++x) {
+              fast.setPixel(x, y, upright.pixel(x, fast.height() - 1 - y));
+            }
+          }
+        }
+        Screen slow = fast;
+        const int y = fast.height() / 2;
+        int x = fast.width() / 8;
+        while (fast.pixel(x, y) == 15) ++x;
+        fast.fill(x, y, 2, 15);
+        referenceFill(slow, x, y, 2, 15);
+        ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
+            << percent << " % noise" << (upsideDown ? ", upside down" : "");
       }
     }
   }

@@ -35,8 +35,13 @@ class MaskFill {
   // spread from if it held another colour than the paint, as the fill
   // would. Runs painted already were spread from already, or are on their
   // way to be.
-  void run(std::uint8_t* pixels, int width, int height, std::uint8_t paint, std::uint8_t border,
-           std::span<const FillSegment> pending);
+  //
+  // Where a row's step comes to reach few runs (a winding corridor, whose
+  // runs are found one from another whatever the way), it stops: what it
+  // reached is painted, and the segments that the runs not yet spread from
+  // give are left for the fill to go on with, run by run.
+  std::span<const FillSegment> run(std::uint8_t* pixels, int width, int height, std::uint8_t paint,
+                                   std::uint8_t border, std::span<const FillSegment> pending);
 
  private:
   using Bits = std::uint64_t;
@@ -50,13 +55,19 @@ class MaskFill {
   // Spreads what row y reached since it was last spread from to the rows
   // beside it.
   void spreadFrom(int y);
-  // Takes the runs of row y holding one of the bits of `seeds` as reached.
-  void reach(int y, const Bits* seeds);
+  // Takes the runs of row y holding one of the bits of `seeds`, all in
+  // words first..last, as reached.
+  void reach(int y, const Bits* seeds, int first, int last);
   void markDirty(int y) { dirty_[y / 64] |= Bits{1} << (y % 64); }
   // The first row from y on, downwards or upwards, with something to
   // spread, or -1.
   int dirtyBelow(int y) const;
   int dirtyAbove(int y) const;
+  // Leaves, for each run reached and not yet spread from, its segments in
+  // the rows beside it.
+  void leaveSegments();
+  // Paints what was reached and clears the rows for the next fill.
+  void paintReached();
 
   std::uint8_t* pixels_ = nullptr;
   int width_ = 0;
@@ -77,6 +88,9 @@ class MaskFill {
   int lastKnown_ = -1;
   // A bit for each row with something to spread.
   std::vector<Bits> dirty_;
+  // Runs reached since the fill last looked at how much its steps reach.
+  long newRuns_ = 0;
+  std::vector<FillSegment> left_;
 };
 
 }  // namespace sphera

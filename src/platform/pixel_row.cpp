@@ -272,7 +272,8 @@ void masksSse2(const std::uint8_t* row, int words, std::uint8_t border, std::uin
     std::uint64_t atBorder = 0;
     std::uint64_t atPaint = 0;
     for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::ptrdiff_t{16} * i));
       atBorder |=
           std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, borders)))}
           << (16 * i);
@@ -375,7 +376,7 @@ void masksInWords(const std::uint8_t* row, int words, std::uint8_t border, std::
     std::uint64_t atBorder = 0;
     std::uint64_t atPaint = 0;
     for (int i = 0; i < 8; ++i) {
-      const std::uint64_t word = loadInOrder(row + 8 * i);
+      const std::uint64_t word = loadInOrder(row + std::ptrdiff_t{8} * i);
       atBorder |= byteBits(zeroBytes(word ^ borders)) << (8 * i);
       atPaint |= byteBits(zeroBytes(word ^ paints)) << (8 * i);
     }
@@ -408,7 +409,7 @@ void paintBitsInWords(std::uint8_t* row, const std::uint64_t* bits, int words, s
     for (int i = 0; i < 8; ++i) {
       const std::uint64_t spread = kBytesOfBits[these >> (8 * i) & 0xFF];
       if (spread == 0) continue;
-      std::uint8_t* const at = row + 8 * i;
+      std::uint8_t* const at = row + std::ptrdiff_t{8} * i;
       storeInOrder(at, (loadInOrder(at) & ~spread) | (paints & spread));
     }
   }

@@ -110,14 +110,11 @@ class FillPass {
     std::fill(line + xl, line + xr + 1, paint_);
     if (y > 0) push({y - 1, xl, xr, -1});
     if (y + 1 < height_) push({y + 1, xl, xr, 1});
-    if (xr - xl + 1 < kMarkedBelow && spreadSmall() && rowsFit_) {
-      spreadByRows();
-      return;
-    }
+    if (xr - xl + 1 < kMarkedBelow && spreadSmall() && mayGoByRows()) spreadByRows();
     while (top_ != base_) {
-      if (top_ - base_ >= kWideFront && rowsFit_) {
+      if (top_ - base_ >= kWideFront && mayGoByRows()) {
         spreadByRows();
-        return;
+        continue;
       }
       // Field by field: the segment was most likely stored a moment ago,
       // field by field, and one wide load of it would have to wait for all
@@ -130,11 +127,16 @@ class FillPass {
   }
 
   // Hands the segments on the stack to the fill by rows, which paints what
-  // they lead to.
+  // they lead to, or gives back those to go on with run by run; then it is
+  // not tried again, so that no fill goes back and forth.
+  bool mayGoByRows() const { return rowsFit_ && !rowsTried_; }
   void spreadByRows() {
+    rowsTried_ = true;
     unmark();
-    byRows_.run(pixels_, width_, height_, paint_, border_, {base_, top_});
+    const std::span<const FillSegment> left =
+        byRows_.run(pixels_, width_, height_, paint_, border_, {base_, top_});
     top_ = base_;
+    for (const FillSegment& segment : left) push(segment);
   }
 
   // Spreads as the textbook fill does, with no marks and none of the tests
@@ -569,6 +571,7 @@ class FillPass {
   const std::uint8_t* const screenEnd_;
   MaskFill& byRows_;
   const bool rowsFit_;
+  bool rowsTried_ = false;
   int lowestMarked_ = height_;
   int highestMarked_ = -1;
 };
