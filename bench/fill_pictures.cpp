@@ -30,16 +30,17 @@ FillPicture drawn(std::string name, IsBorder isBorder) {
   return p;
 }
 
-// A square spiral wall, its laps `corridor` + 1 apart: one corridor that
-// winds from the edge to the middle, every run of it found from one other.
-FillPicture spiral(std::string name, int corridor) {
+// A square spiral wall right of column `from`, its laps `corridor` + 1
+// apart: one corridor that winds from the edge to the middle, every run of
+// it found from one other.
+FillPicture spiral(std::string name, int corridor, int from = 0) {
   FillPicture p = blank(std::move(name));
   const int step = corridor + 1;
-  int left = 0;
+  int left = from;
   int top = 0;
   int right = p.width - 1;
   int bottom = p.height - 1;
-  int x = 0;
+  int x = from;
   int y = 0;
   const auto wallTo = [&](int toX, int toY) {
     for (;;) {
@@ -170,6 +171,25 @@ std::vector<FillPicture> fillPictures() {
 
   all.push_back(spiral("spiral, corridor 1", 1));
   all.push_back(spiral("spiral, corridor 4", 4));
+  // Noise of 20 % in the first 100 columns, a wall with one gap, and the
+  // spiral of corridor 1 beyond: a fill that goes a row at a time through
+  // the noise must not go so down the corridor.
+  {
+    FillPicture p = spiral("noise, then a spiral", 1, 101);
+    std::mt19937 random(5);
+    std::bernoulli_distribution isBorder(0.2);
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x <= 100; ++x) {
+        const bool border = x == 100 ? y != 1 : isBorder(random);
+        p.pixels[static_cast<std::size_t>(y) * p.width + x] = border ? kBorder : kBlank;
+      }
+    }
+    p.pixels[static_cast<std::size_t>(p.width) + 101] = kBlank;
+    p.x = 50;
+    p.y = 175;
+    while (p.pixels[static_cast<std::size_t>(p.y) * p.width + p.x] == kBorder) ++p.x;
+    all.push_back(std::move(p));
+  }
 
   return all;
 }
