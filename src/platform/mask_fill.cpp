@@ -13,9 +13,8 @@ namespace {
 
 using Bits = std::uint64_t;
 
-// The widest row, in words: rows of the screen are 640 pixels or fewer,
-// and scratch rows live on the stack.
-constexpr int kMostWords = 16;
+// The widest row, in words, for the scratch rows on the stack.
+constexpr int kMostWords = MaskFill::kWidest / MaskFill::kBlock;
 
 // Every kStepsLookedAt steps from a row, the fill looks at how many runs
 // they reached, and gives up on rows below kFewRuns: down a winding

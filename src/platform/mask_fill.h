@@ -26,8 +26,10 @@ struct FillSegment {
 
 class MaskFill {
  public:
-  // Rows a whole number of these pixels wide can be filled here.
+  // Rows a whole number of these pixels wide, up to kWidest, can be filled
+  // here.
   static constexpr int kBlock = 64;
+  static constexpr int kWidest = 1024;
 
   // Goes on with a fill in `paint` bounded by `border`, over a screen of
   // `width` x `height` pixels holding no fill marks, from the segments it

@@ -80,7 +80,7 @@ class FillPass {
         marked_(marked.data()),
         screenEnd_(pixels + static_cast<std::ptrdiff_t>(width) * height),
         byRows_(byRows),
-        rowsFit_(width % MaskFill::kBlock == 0) {
+        rowsFit_(width % MaskFill::kBlock == 0 && width <= MaskFill::kWidest) {
     if (segments_.size() < kFillSegmentsReserved) segments_.resize(kFillSegmentsReserved);
     base_ = segments_.data();
     top_ = base_;
@@ -718,12 +718,25 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // straight off, each looked along in full as it is painted, with no marks
 // and none of the tests for stretches and corridors below. Fills of short
 // runs (noise, slants, an atom's small disc) are done so at the least
-// cost; the first run of kMarkedBelow pixels or more, the first row of the
-// whole width or the first corridor of kStraightRows rows hands the rest to
-// the general loop. Every run that start paints is shorter than
-// kMarkedBelow but in the segment that hands over, and so is every segment
-// it looks at but the seed's two, so it looks at a bounded number of pixels
-// for each it paints.
+// cost; the first run of kMarkedBelow pixels or more (every row of the
+// whole width is one) or the first corridor of kStraightRows rows hands the
+// rest to the general loop, where a fill whose seed's run is that long
+// starts. Every run that start paints is shorter than kMarkedBelow but in
+// the segment that hands over, and so is every segment it looks at but the
+// seed's two, so it looks at a bounded number of pixels for each it paints.
+//
+// A wide region of short runs (noise, a lattice of dots, checks) is gone on
+// with a row at a time, with a bit for each pixel (MaskFill): once
+// kWideFront segments wait on the stack, or once the textbook start has
+// painted kManyRuns runs with kWideStart waiting. There a step from a row
+// takes everything newly reached in it to the rows beside it at once, in
+// the words those bits lie in: found one by one, each of those runs would
+// cost a segment and branches that go either way at random. A step reaches
+// at least one run not reached before, or there is none: the steps are
+// bounded by the runs, each a few words' work. Down a winding corridor,
+// where a step reaches a run and the run-by-run fill goes faster, it gives
+// up once its steps reach too few runs and hands back what it had not
+// spread from; it is tried once a fill.
 //
 // Every pixel is looked at a bounded number of times, whatever the
 // picture:
@@ -737,7 +750,8 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 //   along again.
 // The stack holds at most three segments for each run painted, so at most
 // three for each pixel of the screen, and grows only when a picture needs
-// it; the marks need one span a row, kept with the screen.
+// it; the marks need one span a row, and the fill by rows four bits a
+// pixel, kept with the screen.
 //
 // What it costs:
 // - per pixel painted, one compare with the border and one store, a row
@@ -759,7 +773,11 @@ void Screen::ellipse(int cx, int cy, int r, int colour, std::optional<Real> aspe
 // - per row of a corridor narrower than that (a comb's teeth, a spiral's
 //   arms), one word read for the borders and stored painted (pixel by pixel
 //   where it is one pixel wide), and no segment: only the segment the last
-//   row would have pushed is pushed.
+//   row would have pushed is pushed;
+// - by rows, per row reached, its masks made a row painter's block at a
+//   time, and per step from a row the words holding its new bits and those
+//   their runs go on into (ten for a row of 640 pixels): an add whose carry
+//   runs up each run, six shifts that spread down it.
 void Screen::fill(int x, int y, int paint, int border) {
   const auto p = static_cast<std::uint8_t>(clampColour(paint, Site::FloodFill));
   const auto b = static_cast<std::uint8_t>(clampColour(border, Site::FloodFill));
