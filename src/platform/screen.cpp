@@ -51,7 +51,7 @@ constexpr int kStraightRows = 8;
 // maze), or once its textbook start has painted kManyRuns runs, none long
 // and no corridor, with kWideStart waiting (noise; a slant, whose runs are
 // found one from another, has one or two).
-constexpr std::ptrdiff_t kWideFront = 2048;
+constexpr std::size_t kWideFront = 4096;
 constexpr int kManyRuns = 1024;
 constexpr std::ptrdiff_t kWideStart = 64;
 
@@ -111,10 +111,15 @@ class FillPass {
     if (y > 0) push({y - 1, xl, xr, -1});
     if (y + 1 < height_) push({y + 1, xl, xr, 1});
     if (xr - xl + 1 < kMarkedBelow && spreadSmall() && mayGoByRows()) spreadByRows();
-    while (top_ != base_) {
-      if (top_ - base_ >= kWideFront && mayGoByRows()) {
-        spreadByRows();
-        continue;
+    for (;;) {
+      // One test for an empty stack and a wide front: the depth less one,
+      // unsigned, is past kWideFront - 1 for both.
+      if (static_cast<std::size_t>(top_ - base_) - 1 >= kWideFront - 1) {
+        if (top_ == base_) break;
+        if (mayGoByRows()) {
+          spreadByRows();
+          continue;
+        }
       }
       // Field by field: the segment was most likely stored a moment ago,
       // field by field, and one wide load of it would have to wait for all
@@ -130,7 +135,8 @@ class FillPass {
   // they lead to, or gives back those to go on with run by run; then it is
   // not tried again, so that no fill goes back and forth.
   bool mayGoByRows() const { return rowsFit_ && !rowsTried_; }
-  void spreadByRows() {
+  // Out of line, as it is seldom called, to keep the fill's loop lean.
+  [[gnu::noinline]] void spreadByRows() {
     rowsTried_ = true;
     unmark();
     const std::span<const FillSegment> left =
