@@ -224,15 +224,38 @@ void MaskFill::paintReached() {
   }
 }
 
+void MaskFill::forget() {
+  for (int y = firstKnown_; y <= lastKnown_; ++y) {
+    if (known_[y] == 0) continue;
+    std::fill_n(rowOf(reached_, y), words_, Bits{0});
+    std::fill_n(rowOf(fresh_, y), words_, Bits{0});
+    known_[y] = 0;
+  }
+  std::fill(dirty_.begin(), dirty_.end(), Bits{0});
+}
+
 std::span<const FillSegment> MaskFill::run(std::uint8_t* pixels, int width, int height,
                                            std::uint8_t paint, std::uint8_t border,
                                            std::span<const FillSegment> pending) {
   setSize(width, height);
+  firstKnown_ = height;
+  lastKnown_ = -1;
+  try {
+    return spread(pixels, paint, border, pending);
+  } catch (...) {
+    // Only the segments left can throw, as they grow: the rows must hold
+    // nothing for the next fill.
+    forget();
+    throw;
+  }
+}
+
+std::span<const FillSegment> MaskFill::spread(std::uint8_t* pixels, std::uint8_t paint,
+                                              std::uint8_t border,
+                                              std::span<const FillSegment> pending) {
   pixels_ = pixels;
   paint_ = paint;
   border_ = border;
-  firstKnown_ = height;
-  lastKnown_ = -1;
   left_.clear();
   // The segments as seeds, gathered a row at a time in the rows' fresh
   // bits, which hold nothing yet.

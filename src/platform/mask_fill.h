@@ -49,6 +49,10 @@ class MaskFill {
   using Bits = std::uint64_t;
 
   void setSize(int width, int height);
+  std::span<const FillSegment> spread(std::uint8_t* pixels, std::uint8_t paint, std::uint8_t border,
+                                      std::span<const FillSegment> pending);
+  // Clears every row made, as paintReached does, without painting.
+  void forget();
   Bits* rowOf(std::vector<Bits>& rows, int y) {
     return rows.data() + static_cast<std::ptrdiff_t>(y) * words_;
   }

@@ -131,11 +131,13 @@ class FillPass {
     }
   }
 
-  // Hands the segments on the stack to the fill by rows, which paints what
-  // they lead to, or gives back those to go on with run by run; then it is
-  // not tried again, so that no fill goes back and forth.
+  // Once tried, the fill by rows is not tried again, so that no fill goes
+  // back and forth.
   bool mayGoByRows() const { return rowsFit_ && !rowsTried_; }
-  // Out of line, as it is seldom called, to keep the fill's loop lean.
+
+  // Hands the segments on the stack to the fill by rows, which paints what
+  // they lead to, or gives back those to go on with run by run. Out of
+  // line, as it is seldom called, to keep the fill's loop lean.
   [[gnu::noinline]] void spreadByRows() {
     rowsTried_ = true;
     unmark();
