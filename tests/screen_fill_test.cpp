@@ -281,7 +281,9 @@ TEST_P(ScreenFillAgainstTheRule, PaintsTheSamePixelsThroughNoise) {
       std::uniform_int_distribution<int> across(0, fast.width() - 1);
       std::uniform_int_distribution<int> down(0, fast.height() - 1);
       for (int f = 0; f < 24; ++f) {
-        const int x = across(random), y = down(random), paint = 1 + f % 2;
+        // Now and then in the border colour, which turns what it paints
+        // into border as it goes.
+        const int x = across(random), y = down(random), paint = f % 8 == 7 ? 15 : 1 + f % 2;
         fast.fill(x, y, paint, 15);
         referenceFill(slow, x, y, paint, 15);
         ASSERT_TRUE(std::equal(fast.pixels().begin(), fast.pixels().end(), slow.pixels().begin()))
