@@ -72,6 +72,22 @@ Words wholeRuns(const Bits* seeds, const Bits* open, Bits* runs, int words, Word
   return {k + 1, last};
 }
 
+// Into `from`, a row's fresh bits in runs to be spread from (runs wholly of
+// the paint colour are painted, not spread from), clearing them; gives the
+// words that hold any, last -1 if none.
+Words takeSpreadable(Bits* fresh, const Bits* live, Bits* from, int words) {
+  Words with{words, -1};
+  for (int k = 0; k < words; ++k) {
+    from[k] = fresh[k] & live[k];
+    fresh[k] = 0;
+    if (from[k] != 0) {
+      with.first = std::min(with.first, k);
+      with.last = k;
+    }
+  }
+  return with;
+}
+
 // Bits xl..xr of a row.
 void setColumns(Bits* row, int xl, int xr) {
   for (int k = xl / 64; k <= xr / 64; ++k) {
@@ -136,25 +152,13 @@ void MaskFill::reach(int y, const Bits* seeds, int first, int last) {
 
 void MaskFill::spreadFrom(int y) {
   dirty_[y / 64] &= ~(Bits{1} << (y % 64));
-  Bits* const fresh = rowOf(fresh_, y);
-  const Bits* const live = rowOf(live_, y);
-  // Runs wholly of the paint colour are painted, not spread from.
   Bits from[kMostWords];
-  int first = words_;
-  int last = -1;
-  for (int k = 0; k < words_; ++k) {
-    from[k] = fresh[k] & live[k];
-    fresh[k] = 0;
-    if (from[k] != 0) {
-      first = std::min(first, k);
-      last = k;
-    }
-  }
-  if (last < 0) return;
+  const Words with = takeSpreadable(rowOf(fresh_, y), rowOf(live_, y), from, words_);
+  if (with.last < 0) return;
   for (const int beside : {y - 1, y + 1}) {
     if (beside < 0 || beside >= height_) continue;
     know(beside);
-    reach(beside, from, first, last);
+    reach(beside, from, with.first, with.last);
   }
 }
 
@@ -180,13 +184,8 @@ void MaskFill::leaveSegments() {
   left_.clear();
   for (int y = firstKnown_; y <= lastKnown_; ++y) {
     if (known_[y] == 0) continue;
-    Bits* const fresh = rowOf(fresh_, y);
-    const Bits* const live = rowOf(live_, y);
     Bits from[kMostWords];
-    for (int k = 0; k < words_; ++k) {
-      from[k] = fresh[k] & live[k];
-      fresh[k] = 0;
-    }
+    takeSpreadable(rowOf(fresh_, y), rowOf(live_, y), from, words_);
     // Run by run: from each first bit set to the next bit clear.
     for (int x = 0; x < width_;) {
       const int k = x / 64;
@@ -210,18 +209,15 @@ void MaskFill::leaveSegments() {
       x = xr + 2;
     }
   }
-  std::fill(dirty_.begin(), dirty_.end(), Bits{0});
 }
 
 void MaskFill::paintReached() {
   for (int y = firstKnown_; y <= lastKnown_; ++y) {
     if (known_[y] == 0) continue;
-    Bits* const reached = rowOf(reached_, y);
-    pixel_row_detail::maskPainter(pixels_ + static_cast<std::ptrdiff_t>(y) * width_, reached,
-                                  words_, paint_);
-    std::fill_n(reached, words_, Bits{0});
-    known_[y] = 0;
+    pixel_row_detail::maskPainter(pixels_ + static_cast<std::ptrdiff_t>(y) * width_,
+                                  rowOf(reached_, y), words_, paint_);
   }
+  forget();
 }
 
 void MaskFill::forget() {

@@ -51,7 +51,7 @@ class MaskFill {
   void setSize(int width, int height);
   std::span<const FillSegment> spread(std::uint8_t* pixels, std::uint8_t paint, std::uint8_t border,
                                       std::span<const FillSegment> pending);
-  // Clears every row made, as paintReached does, without painting.
+  // Clears every row made, for the next fill.
   void forget();
   Bits* rowOf(std::vector<Bits>& rows, int y) {
     return rows.data() + static_cast<std::ptrdiff_t>(y) * words_;
@@ -72,7 +72,7 @@ class MaskFill {
   // Leaves, for each run reached and not yet spread from, its segments in
   // the rows beside it.
   void leaveSegments();
-  // Paints what was reached and clears the rows for the next fill.
+  // Paints what was reached and forgets the rows.
   void paintReached();
 
   std::uint8_t* pixels_ = nullptr;

@@ -192,7 +192,7 @@ class FillPass {
         PaintedStretch run{};
         for (;;) {
           if (!paintShortRun(first, end, borders, paints, run)) {
-            run = paintUntilBorder(first, end, border_, paint_);
+            run = paintUntilBorder(first, end, border, paint_);
             grown = grown || run.end - first >= kMarkedBelow;
           }
           if (run.changed) {
